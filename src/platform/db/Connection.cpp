@@ -1,0 +1,124 @@
+#include "Connection.h"
+
+#include "DataSource.h"
+#include "Recordset.h"
+#include "sqlite/SqliteDriver.h"
+
+namespace db {
+
+Connection::Connection() = default;
+
+Connection::~Connection() {
+    close();
+}
+
+// Runs a driver call, keeping every failure in the error list before it leaves.
+template <typename F> auto Connection::guarded(F&& body) -> decltype(body()) {
+    try {
+        return body();
+    } catch (const DbError& e) {
+        mErrors.append(e);
+        throw;
+    }
+}
+
+void Connection::open(const QString& connectionText) {
+    close();
+    guarded([&] {
+        ConnectionInfo info = parseConnectionText(connectionText);
+        resolveDataSource(info);
+        std::unique_ptr<Driver> driver;
+        if (isEmbeddedSource(info))
+            driver = std::make_unique<sqlite::SqliteDriver>();
+        else
+            throw DbError(err::EngineUnreachable,
+                          QStringLiteral("Unable to connect: the data source '%1' uses the driver "
+                                         "'%2', which this build cannot reach")
+                              .arg(info.dsn, info.source.value(QStringLiteral("driver"))));
+        driver->open(info);
+        mDriver = std::move(driver);
+        mInfo = info;
+    });
+}
+
+Driver& Connection::driver() {
+    if (!mDriver || !mDriver->isOpen())
+        throw DbError(err::NotAllowed,
+                      QStringLiteral("Operation is not allowed when the object is closed."));
+    return *mDriver;
+}
+
+void Connection::close() {
+    if (mDriver) {
+        mDriver->close();
+        mDriver.reset();
+    }
+}
+
+Connection::State Connection::state() const {
+    if (!mDriver || !mDriver->isOpen())
+        return State::Closed;
+    return mExecuting ? State::Executing : State::Open;
+}
+
+ExecOutcome Connection::run(const QString& sql, const QVariantList& params) {
+    return guarded([&] {
+        if (mLogger)
+            mLogger(sql);
+        mExecuting = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{mExecuting};
+        return driver().execute(sql, params);
+    });
+}
+
+long Connection::execute(const QString& sql, const QVariantList& params) {
+    return run(sql, params).rowsAffected;
+}
+
+Recordset Connection::openRecordset(const QString& sql) {
+    ExecOutcome outcome = run(sql);
+    if (!outcome.rows)
+        outcome.rows = std::make_shared<ResultData>();
+    return Recordset(outcome.rows, this);
+}
+
+void Connection::beginTrans() {
+    guarded([&] {
+        driver().beginTransaction();
+    });
+}
+
+void Connection::commitTrans() {
+    guarded([&] {
+        driver().commitTransaction();
+    });
+}
+
+void Connection::rollbackTrans() {
+    guarded([&] {
+        driver().rollbackTransaction();
+    });
+}
+
+bool Connection::inTransaction() const {
+    return mDriver && mDriver->inTransaction();
+}
+
+void Connection::callProcedure(const QString& name, QVector<Parameter>& params) {
+    guarded([&] {
+        if (mLogger)
+            mLogger(QStringLiteral("call %1").arg(name));
+        driver().callProcedure(name, params);
+    });
+}
+
+QString Connection::explain(const QString& sql) {
+    return guarded([&] {
+        return driver().explain(sql);
+    });
+}
+
+} // namespace db

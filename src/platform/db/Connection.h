@@ -1,0 +1,71 @@
+#pragma once
+
+#include "DbError.h"
+#include "Driver.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace db {
+
+class Recordset;
+
+// The program's connection to the host database, opened by an ODBC-style
+// connection text ("PROVIDER=MSDASQL;dsn=...;uid=...;pwd=...;"). Failures throw
+// DbError and are also kept in the error list until it is cleared, so a caller
+// that runs a statement "with errors ignored" can look at them afterwards.
+class Connection {
+public:
+    enum class State { Closed, Open, Executing };
+
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void open(const QString& connectionText);
+    void close();
+    State state() const;
+    bool isOpen() const { return state() != State::Closed; }
+
+    // Runs one statement or a batch; returns the rows changed by its last
+    // statement that changed rows (-1 when none did).
+    long execute(const QString& sql, const QVariantList& params = {});
+    // As execute, also returning the rows of the batch's last select.
+    ExecOutcome run(const QString& sql, const QVariantList& params = {});
+    // Opens a fully read, client-side row set.
+    Recordset openRecordset(const QString& sql);
+
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+    bool inTransaction() const;
+
+    void callProcedure(const QString& name, QVector<Parameter>& params);
+
+    const QList<DbError>& errors() const { return mErrors; }
+    void clearErrors() { mErrors.clear(); }
+
+    QString explain(const QString& sql);
+
+    const ConnectionInfo& info() const { return mInfo; }
+
+    // Sees every statement sent, for debugging.
+    void setStatementLogger(std::function<void(const QString& sql)> logger) {
+        mLogger = std::move(logger);
+    }
+
+private:
+    template <typename F> auto guarded(F&& body) -> decltype(body());
+    Driver& driver();
+
+    std::unique_ptr<Driver> mDriver;
+    ConnectionInfo mInfo;
+    QList<DbError> mErrors;
+    bool mExecuting = false;
+    std::function<void(const QString&)> mLogger;
+};
+
+} // namespace db

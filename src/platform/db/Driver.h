@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Parameter.h"
+#include "ResultData.h"
+
+#include <QMap>
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+
+namespace db {
+
+// What a connection text and the data-source file say about one connection.
+struct ConnectionInfo {
+    QString dsn;
+    QString uid;
+    QString pwd;
+    // Keys of the data source's section in the data-source file, lower-cased.
+    QMap<QString, QString> source;
+};
+
+struct ExecOutcome {
+    // Rows changed by the last statement of the batch that changed rows; -1 when
+    // no statement changed rows (a plain select, DDL).
+    long rowsAffected = -1;
+    // Sum over all statements of the batch.
+    long totalRowsAffected = 0;
+    // Rows of the batch's last select; null when it had none.
+    ResultPtr rows;
+};
+
+// One database engine behind the data layer. Every call throws DbError on
+// failure; the numbers mean what db::err says.
+class Driver {
+public:
+    virtual ~Driver() = default;
+
+    virtual void open(const ConnectionInfo& info) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // Runs host-dialect SQL: one statement or a batch. Positional "?" markers take
+    // params in order.
+    virtual ExecOutcome execute(const QString& sql, const QVariantList& params) = 0;
+
+    virtual void beginTransaction() = 0;
+    virtual void commitTransaction() = 0;
+    virtual void rollbackTransaction() = 0;
+    virtual bool inTransaction() const = 0;
+
+    // Calls a stored procedure; output parameters receive their values.
+    virtual void callProcedure(const QString& name, QVector<Parameter>& params) = 0;
+
+    // The SQL the engine would run for a host-dialect text (for --explain and
+    // debugging).
+    virtual QString explain(const QString& sql) = 0;
+};
+
+} // namespace db

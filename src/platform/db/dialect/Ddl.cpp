@@ -1,0 +1,253 @@
+// CREATE TABLE in the host's flavour: its column types, its special defaults
+// (current user, last user, current timestamp, timestamp) and references.
+
+#include "Rewrite.h"
+
+namespace db::dialect {
+namespace {
+
+bool isConstraintWord(const Token& t) {
+    return t.isWordIn({"default", "not", "null", "primary", "references", "unique", "check",
+                       "constraint", "collate", "identity", "compute"});
+}
+
+struct ColumnType {
+    QString declared; // what the engine records as the declared type
+    bool text = false;
+};
+
+ColumnType mapType(const Tokens& words, const QString& column) {
+    QStringList parts;
+    QString size;
+    for (const Token& w : words) {
+        if (w.is(TokenKind::Group))
+            size = render(w.children).remove(QLatin1Char(' '));
+        else if (w.is(TokenKind::Word))
+            parts << w.text.toLower();
+        else
+            reject(QStringLiteral("the type of column %1 is not understood").arg(column));
+    }
+    const QString name = parts.join(QLatin1Char(' '));
+    const QString withSize = size.isEmpty() ? QString() : QStringLiteral("(%1)").arg(size);
+    struct Known {
+        const char* host;
+        const char* engine;
+        bool text;
+        bool sized;
+    };
+    static const Known known[] = {
+        {"char", "CHAR", true, true},
+        {"character", "CHAR", true, true},
+        {"varchar", "VARCHAR", true, true},
+        {"character varying", "VARCHAR", true, true},
+        {"long varchar", "LONG VARCHAR", true, false},
+        {"text", "LONG VARCHAR", true, false},
+        {"bit", "BIT", false, false},
+        {"tinyint", "TINYINT", false, false},
+        {"smallint", "SMALLINT", false, false},
+        {"int", "INT", false, false},
+        {"integer", "INTEGER", false, false},
+        {"unsigned int", "INTEGER", false, false},
+        {"bigint", "BIGINT", false, false},
+        {"money", "MONEY", false, false},
+        {"double", "DOUBLE", false, false},
+        {"float", "FLOAT", false, true},
+        {"real", "REAL", false, false},
+        {"numeric", "NUMERIC", false, true},
+        {"decimal", "DECIMAL", false, true},
+        {"date", "DATE", false, false},
+        {"time", "TIME", false, false},
+        {"timestamp", "TIMESTAMP", false, false},
+        {"datetime", "TIMESTAMP", false, false},
+    };
+    for (const Known& k : known) {
+        if (name != QLatin1String(k.host))
+            continue;
+        if (!k.sized && !size.isEmpty())
+            reject(QStringLiteral("the type %1 of column %2 takes no size").arg(name, column));
+        ColumnType t;
+        t.declared = QString::fromLatin1(k.engine) + (k.sized ? withSize : QString());
+        t.text = k.text;
+        return t;
+    }
+    reject(QStringLiteral("the column type \"%1\" of column %2 is not supported").arg(name, column));
+}
+
+struct Maintained {
+    QString column;
+    QString value; // engine expression
+};
+
+Tokens translateDefault(const Tokens& def, int& pos, const QString& column,
+                        QVector<Maintained>& maintained) {
+    // pos points after DEFAULT
+    if (pos >= def.size())
+        reject(QStringLiteral("DEFAULT without a value for column %1").arg(column));
+    const Token& v = def[pos];
+    auto next = [&](const char* w) { return pos + 1 < def.size() && def[pos + 1].isWord(w); };
+    Tokens out{makeWord(QStringLiteral("DEFAULT"))};
+    if (v.isWord("current") && next("user")) {
+        out << makeGroup({makeWord(QStringLiteral("qv_current_user")), makeGroup({})});
+        pos += 2;
+    } else if (v.isWord("last") && next("user")) {
+        out << makeGroup({makeWord(QStringLiteral("qv_current_user")), makeGroup({})});
+        maintained << Maintained{column, QStringLiteral("qv_current_user()")};
+        pos += 2;
+    } else if (v.isWord("current") && next("timestamp")) {
+        out << makeGroup({makeWord(QStringLiteral("qv_now")), makeGroup({})});
+        pos += 2;
+    } else if (v.isWord("current") && next("date")) {
+        out << makeGroup({makeWord(QStringLiteral("qv_today")), makeGroup({})});
+        pos += 2;
+    } else if (v.isWord("timestamp")) {
+        // a timestamp default also follows every later change of the row
+        out << makeGroup({makeWord(QStringLiteral("qv_now")), makeGroup({})});
+        maintained << Maintained{column, QStringLiteral("qv_now()")};
+        pos += 1;
+    } else if (v.isWord("autoincrement")) {
+        reject(QStringLiteral("DEFAULT AUTOINCREMENT of column %1 is not supported").arg(column));
+    } else if (v.is(TokenKind::String) || v.is(TokenKind::Number) || v.isWord("null")) {
+        out << v;
+        pos += 1;
+    } else if (v.isSymbol("-") && pos + 1 < def.size() && def[pos + 1].is(TokenKind::Number)) {
+        out << v << def[pos + 1];
+        pos += 2;
+    } else {
+        reject(QStringLiteral("the default \"%1\" of column %2 is not supported")
+                   .arg(render({v}), column));
+    }
+    return out;
+}
+
+Tokens translateReferences(const Tokens& def, int& pos, Context& ctx) {
+    // pos points after REFERENCES
+    Tokens out{makeWord(QStringLiteral("REFERENCES"))};
+    const TableRef ref = readTableRef(def, pos, ctx, false);
+    if (ref.engine.isEmpty() || ref.engine.contains(QLatin1Char('.')))
+        reject(QStringLiteral("REFERENCES must name a table of the database"));
+    out << makeQuotedName(ref.engine);
+    if (pos < def.size() && def[pos].is(TokenKind::Group))
+        out << def[pos++];
+    while (pos + 2 < def.size() && def[pos].isWord("on") && def[pos + 1].isWordIn({"delete", "update"})) {
+        out << def[pos] << def[pos + 1];
+        pos += 2;
+        while (pos < def.size() && def[pos].isWordIn({"cascade", "restrict", "set", "null", "default",
+                                                      "no", "action"}))
+            out << def[pos++];
+    }
+    return out;
+}
+
+Tokens translateColumn(const Tokens& def, Context& ctx, QVector<Maintained>& maintained) {
+    const QString column = def[0].text;
+    int pos = 1;
+    Tokens typeWords;
+    while (pos < def.size() && !isConstraintWord(def[pos]))
+        typeWords << def[pos++];
+    if (typeWords.isEmpty())
+        reject(QStringLiteral("column %1 has no type").arg(column));
+    const ColumnType type = mapType(typeWords, column);
+    Tokens out{makeQuotedName(column)};
+    out += tokenize(type.declared);
+    if (type.text)
+        out << makeWord(QStringLiteral("COLLATE")) << makeWord(QStringLiteral("NOCASE"));
+    while (pos < def.size()) {
+        const Token& w = def[pos];
+        if (w.isWord("default")) {
+            ++pos;
+            out += translateDefault(def, pos, column, maintained);
+        } else if (w.isWord("not") && pos + 1 < def.size() && def[pos + 1].isWord("null")) {
+            out << makeWord(QStringLiteral("NOT")) << makeWord(QStringLiteral("NULL"));
+            pos += 2;
+        } else if (w.isWord("null")) {
+            ++pos;
+        } else if (w.isWord("primary") && pos + 1 < def.size() && def[pos + 1].isWord("key")) {
+            out << makeWord(QStringLiteral("PRIMARY")) << makeWord(QStringLiteral("KEY"));
+            pos += 2;
+        } else if (w.isWord("unique")) {
+            out << makeWord(QStringLiteral("UNIQUE"));
+            ++pos;
+        } else if (w.isWord("references")) {
+            ++pos;
+            out += translateReferences(def, pos, ctx);
+        } else if (w.isWord("check") && pos + 1 < def.size() && def[pos + 1].is(TokenKind::Group)) {
+            out << makeWord(QStringLiteral("CHECK"))
+                << makeGroup(rewriteExpression(def[pos + 1].children, ctx, Scope()));
+            pos += 2;
+        } else {
+            reject(QStringLiteral("\"%1\" in the definition of column %2 is not supported")
+                       .arg(render({w}), column));
+        }
+    }
+    return out;
+}
+
+Tokens translateTableConstraint(const Tokens& def, Context& ctx) {
+    Tokens out;
+    int pos = 0;
+    if (def[pos].isWord("constraint")) {
+        out << makeWord(QStringLiteral("CONSTRAINT")) << def.value(pos + 1);
+        pos += 2;
+    }
+    while (pos < def.size()) {
+        if (def[pos].isWord("references")) {
+            ++pos;
+            out += translateReferences(def, pos, ctx);
+        } else {
+            out << def[pos++];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<Step> translateCreateTable(const Tokens& st, Context& ctx) {
+    int pos = 2;
+    if (pos + 2 < st.size() && st[pos].isWord("if") && st[pos + 1].isWord("not") &&
+        st[pos + 2].isWord("exists"))
+        reject(QStringLiteral("CREATE TABLE IF NOT EXISTS is not supported"));
+    const TableRef ref = readTableRef(st, pos, ctx, false);
+    if (ref.engine.isEmpty() || ref.engine.contains(QLatin1Char('.')))
+        reject(QStringLiteral("tables are created for the system manager's owner only"));
+    if (pos >= st.size() || !st[pos].is(TokenKind::Group))
+        reject(QStringLiteral("CREATE TABLE %1 needs its column list").arg(ref.engine));
+    if (pos + 1 != st.size())
+        reject(QStringLiteral("unexpected text after the column list of %1").arg(ref.engine));
+    QVector<Maintained> maintained;
+    QVector<Tokens> defs;
+    for (const Tokens& def : splitCommas(st[pos].children)) {
+        if (def.isEmpty())
+            reject(QStringLiteral("an empty column definition in %1").arg(ref.engine));
+        if (def[0].isWordIn({"primary", "foreign", "unique", "check", "constraint"}))
+            defs << translateTableConstraint(def, ctx);
+        else if (def[0].is(TokenKind::Word) || def[0].is(TokenKind::QuotedName))
+            defs << translateColumn(def, ctx, maintained);
+        else
+            reject(QStringLiteral("a column definition of %1 does not start with a name").arg(ref.engine));
+    }
+    std::vector<Step> steps;
+    Step create;
+    create.sql = QStringLiteral("CREATE TABLE %1 (%2)")
+                     .arg(render({makeQuotedName(ref.engine)}), render(joinCommas(defs)));
+    create.isDdl = true;
+    create.table = ref.engine;
+    steps.push_back(create);
+    if (!maintained.isEmpty()) {
+        QStringList sets;
+        for (const Maintained& m : maintained)
+            sets << QStringLiteral("%1 = %2").arg(render({makeQuotedName(m.column)}), m.value);
+        const QString table = render({makeQuotedName(ref.engine)});
+        Step trigger;
+        trigger.isDdl = true;
+        trigger.table = ref.engine;
+        trigger.sql = QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 FOR EACH ROW BEGIN "
+                                     "UPDATE %2 SET %3 WHERE rowid = NEW.rowid; END")
+                          .arg(render({makeQuotedName(ref.engine + QStringLiteral("_maintain"))}),
+                               table, sets.join(QStringLiteral(", ")));
+        steps.push_back(trigger);
+    }
+    return steps;
+}
+
+} // namespace db::dialect

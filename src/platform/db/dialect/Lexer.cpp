@@ -1,0 +1,256 @@
+#include "Lexer.h"
+
+#include "platform/db/DbError.h"
+
+namespace db::dialect {
+namespace {
+
+[[noreturn]] void reject(const QString& what) {
+    throw DbError(err::StatementRejected, what);
+}
+
+bool isWordStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') ||
+           c == QLatin1Char('$');
+}
+
+bool isWordChar(QChar c) {
+    return isWordStart(c) || c.isDigit();
+}
+
+// Reads one level of tokens up to a closing parenthesis (or the end at depth 0).
+class Scanner {
+public:
+    explicit Scanner(const QString& sql) : s(sql) {}
+
+    Tokens level(int depth) {
+        Tokens out;
+        bool lineBreak = false;
+        while (i < s.size()) {
+            const QChar c = s[i];
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+                lineBreak = true;
+                ++i;
+                continue;
+            }
+            if (c.isSpace()) {
+                ++i;
+                continue;
+            }
+            if (c == QLatin1Char('-') && peek(1) == QLatin1Char('-')) {
+                skipLine();
+                lineBreak = true;
+                continue;
+            }
+            if (c == QLatin1Char('/') && peek(1) == QLatin1Char('/')) {
+                skipLine();
+                lineBreak = true;
+                continue;
+            }
+            if (c == QLatin1Char('/') && peek(1) == QLatin1Char('*')) {
+                const int end = s.indexOf(QLatin1String("*/"), i + 2);
+                if (end < 0)
+                    reject(QStringLiteral("Unterminated comment in the statement"));
+                i = end + 2;
+                continue;
+            }
+            Token t;
+            if (c == QLatin1Char('(')) {
+                ++i;
+                t.kind = TokenKind::Group;
+                t.children = level(depth + 1);
+                if (i >= s.size() || s[i] != QLatin1Char(')'))
+                    reject(QStringLiteral("Unbalanced parentheses: a \"(\" is never closed"));
+                ++i;
+            } else if (c == QLatin1Char(')')) {
+                if (depth == 0)
+                    reject(QStringLiteral("Unbalanced parentheses: \")\" without \"(\""));
+                return out;
+            } else if (c == QLatin1Char('\'')) {
+                t.kind = TokenKind::String;
+                t.text = quoted(QLatin1Char('\''), QStringLiteral("string literal"));
+            } else if (c == QLatin1Char('"')) {
+                t.kind = TokenKind::QuotedName;
+                t.text = quoted(QLatin1Char('"'), QStringLiteral("quoted name"));
+            } else if (c == QLatin1Char('[')) {
+                const int end = s.indexOf(QLatin1Char(']'), i + 1);
+                if (end < 0)
+                    reject(QStringLiteral("Unterminated [name] in the statement"));
+                t.kind = TokenKind::QuotedName;
+                t.text = s.mid(i + 1, end - i - 1);
+                i = end + 1;
+            } else if (c.isDigit() || (c == QLatin1Char('.') && peek(1).isDigit())) {
+                t.kind = TokenKind::Number;
+                const int start = i;
+                while (i < s.size() && (s[i].isDigit() || s[i] == QLatin1Char('.')))
+                    ++i;
+                if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E')) &&
+                    (peek(1).isDigit() || ((peek(1) == QLatin1Char('-') || peek(1) == QLatin1Char('+')) &&
+                                           peek(2).isDigit()))) {
+                    i += 2;
+                    while (i < s.size() && s[i].isDigit())
+                        ++i;
+                }
+                t.text = s.mid(start, i - start);
+            } else if (isWordStart(c)) {
+                t.kind = TokenKind::Word;
+                const int start = i;
+                while (i < s.size() && isWordChar(s[i]))
+                    ++i;
+                t.text = s.mid(start, i - start);
+            } else if (c == QLatin1Char('?')) {
+                t.kind = TokenKind::Param;
+                t.text = QStringLiteral("?");
+                ++i;
+            } else if (c == QLatin1Char(':') && isWordStart(peek(1))) {
+                // a named parameter or batch variable
+                t.kind = TokenKind::Param;
+                const int start = i++;
+                while (i < s.size() && isWordChar(s[i]))
+                    ++i;
+                t.text = s.mid(start, i - start);
+            } else {
+                t.kind = TokenKind::Symbol;
+                static const char* twoChar[] = {"<>", "<=", ">=", "!=", "||", "!<", "!>", "*="};
+                t.text = QString(c);
+                for (const char* op : twoChar)
+                    if (c == QLatin1Char(op[0]) && peek(1) == QLatin1Char(op[1]))
+                        t.text = QString::fromLatin1(op);
+                i += int(t.text.size());
+            }
+            t.lineBreakBefore = lineBreak;
+            lineBreak = false;
+            out.append(std::move(t));
+        }
+        if (depth > 0)
+            reject(QStringLiteral("Unbalanced parentheses: a \"(\" is never closed"));
+        return out;
+    }
+
+private:
+    QChar peek(int ahead) const {
+        return i + ahead < s.size() ? s[i + ahead] : QChar();
+    }
+
+    void skipLine() {
+        while (i < s.size() && s[i] != QLatin1Char('\n'))
+            ++i;
+    }
+
+    QString quoted(QChar q, const QString& what) {
+        QString text;
+        ++i;
+        while (true) {
+            if (i >= s.size())
+                reject(QStringLiteral("Unterminated %1 in the statement").arg(what));
+            if (s[i] == q) {
+                if (peek(1) == q) {
+                    text += q;
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                return text;
+            }
+            text += s[i++];
+        }
+    }
+
+    const QString& s;
+    int i = 0;
+};
+
+bool needsSpace(const Token& prev, const Token& next) {
+    if (prev.isSymbol(".") || next.isSymbol(".") || next.isSymbol(",") || next.isSymbol(";"))
+        return false;
+    if (next.is(TokenKind::Group) && (prev.is(TokenKind::Word) || prev.is(TokenKind::QuotedName)))
+        return false;
+    return true;
+}
+
+QString quote(const QString& text, QChar q) {
+    QString out = text;
+    out.replace(q, QString(q) + q);
+    return q + out + q;
+}
+
+} // namespace
+
+bool Token::isWord(const char* keyword) const {
+    return kind == TokenKind::Word && text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+}
+
+bool Token::isSymbol(const char* symbol) const {
+    return kind == TokenKind::Symbol && text == QLatin1String(symbol);
+}
+
+bool Token::isWordIn(std::initializer_list<const char*> keywords) const {
+    for (const char* k : keywords)
+        if (isWord(k))
+            return true;
+    return false;
+}
+
+Tokens tokenize(const QString& sql) {
+    return Scanner(sql).level(0);
+}
+
+QString render(const Tokens& tokens) {
+    QString out;
+    for (int i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (i > 0 && needsSpace(tokens[i - 1], t))
+            out += QLatin1Char(' ');
+        switch (t.kind) {
+        case TokenKind::String:
+            out += quote(t.text, QLatin1Char('\''));
+            break;
+        case TokenKind::QuotedName:
+            out += quote(t.text, QLatin1Char('"'));
+            break;
+        case TokenKind::Group:
+            out += QLatin1Char('(') + render(t.children) + QLatin1Char(')');
+            break;
+        default:
+            out += t.text;
+        }
+    }
+    return out;
+}
+
+Token makeWord(const QString& text) {
+    Token t;
+    t.kind = TokenKind::Word;
+    t.text = text;
+    return t;
+}
+
+Token makeSymbol(const QString& text) {
+    Token t;
+    t.kind = TokenKind::Symbol;
+    t.text = text;
+    return t;
+}
+
+Token makeString(const QString& text) {
+    Token t;
+    t.kind = TokenKind::String;
+    t.text = text;
+    return t;
+}
+
+Token makeQuotedName(const QString& text) {
+    Token t;
+    t.kind = TokenKind::QuotedName;
+    t.text = text;
+    return t;
+}
+
+Token makeGroup(Tokens children) {
+    Token t;
+    t.kind = TokenKind::Group;
+    t.children = std::move(children);
+    return t;
+}
+
+} // namespace db::dialect

@@ -1,0 +1,70 @@
+#pragma once
+
+// Shared pieces of the dialect translator; not for use outside dialect/.
+
+#include "Lexer.h"
+#include "Translator.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace db::dialect {
+
+[[noreturn]] void reject(const QString& what);
+
+// The tables a statement names: correlation name (lower case) -> engine table.
+struct Scope {
+    QHash<QString, QString> tables;
+    QStringList order;
+
+    void add(const QString& correlation, const QString& engineTable) {
+        const QString key = correlation.toLower();
+        if (!tables.contains(key))
+            order.append(key);
+        tables.insert(key, engineTable);
+    }
+};
+
+struct Context {
+    Catalog* catalog = nullptr;
+    QSet<QString> variables; // declared batch variables, lower case
+};
+
+// A query (select, possibly with union); `into` receives the variables of a
+// "select .. into" when given.
+Tokens translateQuery(const Tokens& in, Context& ctx, QStringList* into = nullptr);
+
+// An insert, update or delete.
+Tokens translateDml(const Tokens& in, Context& ctx);
+
+// An expression or condition, rewritten for the engine within `scope`.
+Tokens rewriteExpression(const Tokens& in, Context& ctx, const Scope& scope);
+
+// A table reference of a FROM list, an UPDATE or an INSERT target.
+struct TableRef {
+    QString correlation; // name the rest of the statement uses for it
+    QString engine;      // engine table or view, empty for a derived table
+    Tokens tokens;       // engine tokens for the reference
+};
+
+// Reads a table reference at tokens[pos]; advances pos past it (and its alias
+// when allowAlias).
+TableRef readTableRef(const Tokens& tokens, int& pos, Context& ctx, bool allowAlias);
+
+// The declared type of a (possibly qualified) column in scope; empty when unknown.
+QString columnTypeInScope(const Context& ctx, const Scope& scope, const QString& qualifier,
+                          const QString& column);
+
+bool isDateTypeName(const QString& declared);
+
+// Splits at top-level commas.
+QVector<Tokens> splitCommas(const Tokens& tokens);
+Tokens joinCommas(const QVector<Tokens>& parts);
+
+// Removes a comma standing right before a closing parenthesis, at every depth.
+void dropTrailingCommas(Tokens& tokens);
+
+// Host DDL and its companions.
+std::vector<Step> translateCreateTable(const Tokens& statement, Context& ctx);
+
+} // namespace db::dialect

@@ -1,0 +1,538 @@
+#include "SqliteDriver.h"
+
+#include "EngineAccounts.h"
+#include "Functions.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Procedures.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace db::sqlite {
+namespace {
+
+const QString kSource = QStringLiteral("Sendaway embedded engine");
+
+struct Statement {
+    sqlite3_stmt* s = nullptr;
+    ~Statement() { sqlite3_finalize(s); }
+};
+
+// Schema changes are the system manager's; the account list is nobody's to read
+// or change through SQL.
+int authorize(void* user, int action, const char* a, const char*, const char*, const char*) {
+    const bool manager = *static_cast<bool*>(user);
+    switch (action) {
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        if (a && qstricmp(a, kAccountTable) == 0)
+            return SQLITE_DENY;
+        return SQLITE_OK;
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_VTABLE:
+        return manager ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        return SQLITE_DENY;
+    default:
+        return SQLITE_OK;
+    }
+}
+
+QString databasePath(const ConnectionInfo& info) {
+    QString path = info.source.value(QStringLiteral("database"));
+    if (path.isEmpty())
+        return path;
+    if (QFileInfo(path).isRelative()) {
+        const QString iniDir = QFileInfo(info.source.value(QStringLiteral("file"))).absolutePath();
+        path = QDir(iniDir).filePath(path);
+    }
+    return QDir::cleanPath(path);
+}
+
+QVariant columnValue(sqlite3_stmt* st, int col, FieldType type) {
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(st, col);
+        switch (type) {
+        case FieldType::Boolean:
+            return QVariant(v != 0);
+        case FieldType::Double:
+        case FieldType::Currency:
+        case FieldType::Numeric:
+            return QVariant(double(v));
+        case FieldType::BigInt:
+        case FieldType::Empty:
+            return QVariant(v);
+        default:
+            if (isTextType(type))
+                return QVariant(QString::number(v));
+            return QVariant(int(v));
+        }
+    }
+    case SQLITE_FLOAT: {
+        const double v = sqlite3_column_double(st, col);
+        if (isTextType(type))
+            return QVariant(QString::number(v));
+        return QVariant(v);
+    }
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, col)),
+                                   sqlite3_column_bytes(st, col)));
+    default: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+        const int n = sqlite3_column_bytes(st, col);
+        if (type == FieldType::Date || type == FieldType::DateTime)
+            return typedValue(type, QVariant(QString::fromUtf8(p, n)));
+        if (isNumericType(type) && type != FieldType::Empty)
+            return typedValue(type, QVariant(QString::fromUtf8(p, n)));
+        return QVariant(QString::fromUtf8(p, n));
+    }
+    }
+}
+
+FieldType typeOfValue(sqlite3_stmt* st, int col) {
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER:
+        return FieldType::Integer;
+    case SQLITE_FLOAT:
+        return FieldType::Double;
+    case SQLITE_BLOB:
+        return FieldType::Binary;
+    case SQLITE_TEXT:
+        return FieldType::VarChar;
+    default:
+        return FieldType::Empty;
+    }
+}
+
+QByteArray utf8(const QString& s) {
+    return s.toUtf8();
+}
+
+} // namespace
+
+struct SqliteDriver::Run {
+    const QVariantList& params;
+    int nextParam = 0;
+    QHash<QString, QVariant> variables;
+    ExecOutcome outcome;
+};
+
+SqliteDriver::SqliteDriver() = default;
+
+SqliteDriver::~SqliteDriver() {
+    close();
+}
+
+void SqliteDriver::open(const ConnectionInfo& info) {
+    close();
+    mPath = databasePath(info);
+    if (mPath.isEmpty())
+        throw DbError(err::EngineUnreachable,
+                      QStringLiteral("Unable to connect: the data source '%1' names no database file")
+                          .arg(info.dsn),
+                      kSource);
+    if (!QFileInfo::exists(mPath))
+        throw DbError(err::EngineUnreachable,
+                      QStringLiteral("Unable to connect: database server not found (the database "
+                                     "file '%1' of data source '%2' does not exist)")
+                          .arg(QDir::toNativeSeparators(mPath), info.dsn),
+                      kSource);
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(utf8(mPath).constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        sqlite3_close(db);
+        throw DbError(err::EngineUnreachable,
+                      QStringLiteral("Unable to connect: %1 (%2)").arg(msg, mPath), kSource);
+    }
+    QString canonical;
+    switch (authenticate(db, info.uid, info.pwd, &canonical)) {
+    case AuthResult::Accepted:
+        break;
+    case AuthResult::NoAccounts:
+        sqlite3_close(db);
+        throw DbError(err::EngineUnreachable,
+                      QStringLiteral("Unable to connect: '%1' is not a host database").arg(mPath),
+                      kSource);
+    case AuthResult::Rejected:
+        sqlite3_close(db);
+        throw DbError(err::LoginRejected, QStringLiteral("Invalid user ID or password"), kSource);
+    }
+    mDb = db;
+    mUser = canonical;
+    mSystemManager = db::sqlite::isSystemManager(canonical);
+    sqlite3_busy_timeout(mDb, 5000);
+    sqlite3_extended_result_codes(mDb, 1);
+    // A misspelt name in double quotes must fail as on the host, not turn into text.
+    sqlite3_db_config(mDb, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(mDb, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    exec("PRAGMA foreign_keys = ON");
+    exec("PRAGMA recursive_triggers = OFF");
+    registerFunctions(mDb, &mUser);
+    sqlite3_set_authorizer(mDb, authorize, &mSystemManager);
+}
+
+void SqliteDriver::close() {
+    if (mDb) {
+        sqlite3_close_v2(mDb);
+        mDb = nullptr;
+    }
+    mCatalog.clear();
+}
+
+void SqliteDriver::exec(const char* sql) {
+    const int rc = sqlite3_exec(mDb, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+void SqliteDriver::fail(int rc, const QString& context) {
+    QString msg = mDb ? QString::fromUtf8(sqlite3_errmsg(mDb)) : QStringLiteral("no connection");
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_AUTH)
+        msg = QStringLiteral("Permission denied: only the system manager may change the "
+                             "database's tables (%1)")
+                  .arg(msg);
+    else if (primary == SQLITE_CONSTRAINT) {
+        if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE)
+            msg = QStringLiteral("Primary key for table is not unique: %1").arg(msg);
+        else if (rc == SQLITE_CONSTRAINT_FOREIGNKEY)
+            msg = QStringLiteral("Foreign key constraint failed: a row refers to another table, "
+                                 "or is referred to by one (%1)")
+                      .arg(msg);
+        else if (rc == SQLITE_CONSTRAINT_NOTNULL)
+            msg = QStringLiteral("Column cannot be NULL: %1").arg(msg);
+    }
+    if (!context.isEmpty())
+        msg += QStringLiteral(" [%1]").arg(context);
+    const bool unreachable = primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR ||
+                             primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ||
+                             primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    throw DbError(unreachable ? err::EngineUnreachable : err::StatementRejected, msg, kSource);
+}
+
+void SqliteDriver::requireSystemManager(const QString& what) {
+    if (!mSystemManager)
+        throw DbError(err::StatementRejected,
+                      QStringLiteral("Permission denied: only the system manager may %1").arg(what),
+                      kSource);
+}
+
+ExecOutcome SqliteDriver::execute(const QString& sql, const QVariantList& params) {
+    if (!mDb)
+        throw DbError(err::NotAllowed, QStringLiteral("The connection is closed"), kSource);
+    const dialect::Plan plan = dialect::translate(sql, this);
+    Run run{params, 0, {}, {}};
+    for (const dialect::Step& step : plan.steps)
+        runStep(step, run);
+    return run.outcome;
+}
+
+void SqliteDriver::runStep(const dialect::Step& step, Run& run) {
+    switch (step.kind) {
+    case dialect::Step::Kind::Declare:
+        run.variables.insert(step.variable, QVariant());
+        return;
+    case dialect::Step::Kind::SelectInto: {
+        QVariantList values;
+        runStatement(step.sql, run, false, &values);
+        for (int i = 0; i < step.into.size(); ++i)
+            run.variables.insert(step.into[i], values.value(i));
+        return;
+    }
+    case dialect::Step::Kind::Comment:
+        requireSystemManager(QStringLiteral("comment on tables"));
+        recordTableNote("sys_table_comments", step.table, {step.text});
+        return;
+    case dialect::Step::Kind::Grant:
+        requireSystemManager(QStringLiteral("grant permissions"));
+        recordTableNote("sys_table_grants", step.table, {step.text, step.grantee});
+        return;
+    case dialect::Step::Kind::Statement:
+        if (step.isDdl)
+            requireSystemManager(QStringLiteral("create or drop tables"));
+        runStatement(step.sql, run, step.isQuery, nullptr);
+        if (step.isDdl)
+            mCatalog.remove(step.table.toLower());
+        if (step.dropsTable)
+            for (const char* t : {"sys_table_comments", "sys_table_grants"}) {
+                const QString sql =
+                    QStringLiteral("DELETE FROM %1 WHERE table_name = ?").arg(QLatin1String(t));
+                Statement st;
+                if (sqlite3_prepare_v2(mDb, utf8(sql).constData(), -1, &st.s, nullptr) == SQLITE_OK) {
+                    const QByteArray name = utf8(step.table);
+                    sqlite3_bind_text(st.s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+                    sqlite3_step(st.s);
+                }
+            }
+        return;
+    }
+}
+
+// Comments and grants are kept in small tables of their own, made on first use.
+void SqliteDriver::recordTableNote(const char* table, const QString& tableName,
+                                   const QStringList& values) {
+    if (!tableInfo(tableName))
+        throw DbError(err::StatementRejected,
+                      QStringLiteral("Table '%1' not found").arg(tableName), kSource);
+    const bool grants = qstrcmp(table, "sys_table_grants") == 0;
+    const QString create =
+        grants ? QStringLiteral("CREATE TABLE IF NOT EXISTS sys_table_grants (table_name TEXT "
+                                "COLLATE NOCASE, privileges TEXT, grantee TEXT COLLATE NOCASE, "
+                                "PRIMARY KEY (table_name, grantee))")
+               : QStringLiteral("CREATE TABLE IF NOT EXISTS sys_table_comments (table_name TEXT "
+                                "PRIMARY KEY COLLATE NOCASE, remarks TEXT)");
+    exec(utf8(create).constData());
+    const QString insert = grants ? QStringLiteral("INSERT OR REPLACE INTO sys_table_grants VALUES (?, ?, ?)")
+                                  : QStringLiteral("INSERT OR REPLACE INTO sys_table_comments VALUES (?, ?)");
+    Statement st;
+    int rc = sqlite3_prepare_v2(mDb, utf8(insert).constData(), -1, &st.s, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    QStringList all{tableName};
+    all += values;
+    for (int i = 0; i < all.size(); ++i) {
+        const QByteArray v = utf8(all[i]);
+        sqlite3_bind_text(st.s, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+    }
+    rc = sqlite3_step(st.s);
+    if (rc != SQLITE_DONE)
+        fail(rc);
+}
+
+void SqliteDriver::bindParameters(sqlite3_stmt* stmt, Run& run) {
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= count; ++i) {
+        const char* name = sqlite3_bind_parameter_name(stmt, i);
+        QVariant v;
+        if (name && name[0] == ':') {
+            v = run.variables.value(QString::fromUtf8(name + 1));
+        } else {
+            if (run.nextParam >= run.params.size())
+                throw DbError(err::StatementRejected,
+                              QStringLiteral("The statement has more parameter markers than "
+                                             "values were given"),
+                              kSource);
+            v = run.params[run.nextParam++];
+        }
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(stmt, i);
+        } else {
+            switch (v.metaType().id()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(stmt, i, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Long:
+            case QMetaType::Short:
+                rc = sqlite3_bind_int64(stmt, i, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, i, v.toDouble());
+                break;
+            case QMetaType::QDate: {
+                const QByteArray s = utf8(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+                rc = sqlite3_bind_text(stmt, i, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDateTime: {
+                const QByteArray s =
+                    utf8(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+                rc = sqlite3_bind_text(stmt, i, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(stmt, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray s = utf8(v.toString());
+                rc = sqlite3_bind_text(stmt, i, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail(rc);
+    }
+}
+
+void SqliteDriver::runStatement(const QString& sql, Run& run, bool wantRows,
+                                QVariantList* intoValues) {
+    Statement st;
+    const QByteArray text = utf8(sql);
+    int rc = sqlite3_prepare_v2(mDb, text.constData(), int(text.size()), &st.s, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    bindParameters(st.s, run);
+    if (wantRows) {
+        run.outcome.rows = readRows(st.s);
+        return;
+    }
+    rc = sqlite3_step(st.s);
+    if (intoValues && rc == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st.s); ++c)
+            intoValues->append(columnValue(st.s, c, FieldType::Empty));
+        return;
+    }
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(st.s);
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    if (!sqlite3_stmt_readonly(st.s)) {
+        const long changed = sqlite3_changes(mDb);
+        run.outcome.rowsAffected = changed;
+        run.outcome.totalRowsAffected += changed;
+    }
+}
+
+ResultPtr SqliteDriver::readRows(sqlite3_stmt* st) {
+    auto result = std::make_shared<ResultData>();
+    const int columns = sqlite3_column_count(st);
+    result->fields.resize(columns);
+    QVector<bool> typeFromValue(columns, false);
+    for (int c = 0; c < columns; ++c) {
+        Field& f = result->fields[c];
+        f.name = QString::fromUtf8(sqlite3_column_name(st, c));
+        const char* declared = sqlite3_column_decltype(st, c);
+        f.type = fieldTypeFromDeclared(QString::fromUtf8(declared ? declared : ""), &f.definedSize);
+        typeFromValue[c] = f.type == FieldType::Empty;
+        if (const char* table = sqlite3_column_table_name(st, c)) {
+            const QString t = QString::fromUtf8(table);
+            const int dot = t.indexOf(QLatin1Char('.'));
+            f.baseOwner = dot >= 0 ? t.left(dot) : QStringLiteral("qv");
+            f.baseTable = dot >= 0 ? t.mid(dot + 1) : t;
+            f.baseColumn = QString::fromUtf8(sqlite3_column_origin_name(st, c));
+        }
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            Field& f = result->fields[c];
+            if (typeFromValue[c] && sqlite3_column_type(st, c) != SQLITE_NULL) {
+                f.type = typeOfValue(st, c);
+                typeFromValue[c] = false;
+            }
+            result->values.push_back(columnValue(st, c, f.type));
+        }
+        ++result->rowCount;
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    fillKeyInfo(result->fields);
+    return result;
+}
+
+void SqliteDriver::fillKeyInfo(FieldList& fields) {
+    for (Field& f : fields) {
+        if (f.baseTable.isEmpty())
+            continue;
+        const QString engine = f.baseOwner.compare(QLatin1String("qv"), Qt::CaseInsensitive) == 0
+                                   ? f.baseTable
+                                   : f.baseOwner + QLatin1Char('.') + f.baseTable;
+        if (const TableInfo* info = tableInfo(engine))
+            f.key = info->keys.contains(f.baseColumn.toLower());
+    }
+}
+
+const SqliteDriver::TableInfo* SqliteDriver::tableInfo(const QString& table) {
+    const QString key = table.toLower();
+    auto it = mCatalog.constFind(key);
+    if (it != mCatalog.constEnd())
+        return &it.value();
+    Statement st;
+    if (sqlite3_prepare_v2(mDb, "SELECT name, type, pk FROM pragma_table_info(?)", -1, &st.s,
+                           nullptr) != SQLITE_OK)
+        return nullptr;
+    const QByteArray name = utf8(table);
+    sqlite3_bind_text(st.s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    TableInfo info;
+    while (sqlite3_step(st.s) == SQLITE_ROW) {
+        const QString column =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0))).toLower();
+        info.types.insert(column,
+                          QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 1))));
+        if (sqlite3_column_int(st.s, 2) > 0)
+            info.keys << column;
+    }
+    // Unknown tables are not remembered: another connection may create them.
+    if (info.types.isEmpty())
+        return nullptr;
+    return &mCatalog.insert(key, info).value();
+}
+
+QString SqliteDriver::columnType(const QString& table, const QString& column) {
+    const TableInfo* info = tableInfo(table);
+    return info ? info->types.value(column.toLower()) : QString();
+}
+
+void SqliteDriver::beginTransaction() {
+    if (inTransaction())
+        throw DbError(err::StatementRejected, QStringLiteral("A transaction is already open"),
+                      kSource);
+    exec("BEGIN");
+}
+
+void SqliteDriver::commitTransaction() {
+    if (!inTransaction())
+        throw DbError(err::StatementRejected, QStringLiteral("No transaction is open"), kSource);
+    exec("COMMIT");
+}
+
+void SqliteDriver::rollbackTransaction() {
+    if (!inTransaction())
+        throw DbError(err::StatementRejected, QStringLiteral("No transaction is open"), kSource);
+    exec("ROLLBACK");
+}
+
+bool SqliteDriver::inTransaction() const {
+    return mDb && sqlite3_get_autocommit(mDb) == 0;
+}
+
+void SqliteDriver::callProcedure(const QString& name, QVector<Parameter>& params) {
+    if (!mDb)
+        throw DbError(err::NotAllowed, QStringLiteral("The connection is closed"), kSource);
+    const NativeProcedure* procedure = findProcedure(name);
+    if (!procedure)
+        throw DbError(err::StatementRejected,
+                      QStringLiteral("Procedure '%1' not found").arg(name), kSource);
+    (*procedure)(params);
+}
+
+QString SqliteDriver::explain(const QString& sql) {
+    return dialect::describe(dialect::translate(sql, mDb ? this : nullptr));
+}
+
+} // namespace db::sqlite

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/db/Driver.h"
+#include "platform/db/dialect/Translator.h"
+
+#include <QHash>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db::sqlite {
+
+// The embedded engine: a SQLite file that stands in for the host database. It
+// authenticates against the file's account list, lets only the system manager
+// change the schema, enforces references, and runs host-dialect SQL through the
+// dialect translator.
+class SqliteDriver : public Driver, private dialect::Catalog {
+public:
+    SqliteDriver();
+    ~SqliteDriver() override;
+
+    void open(const ConnectionInfo& info) override;
+    void close() override;
+    bool isOpen() const override { return mDb != nullptr; }
+
+    ExecOutcome execute(const QString& sql, const QVariantList& params) override;
+
+    void beginTransaction() override;
+    void commitTransaction() override;
+    void rollbackTransaction() override;
+    bool inTransaction() const override;
+
+    void callProcedure(const QString& name, QVector<Parameter>& params) override;
+    QString explain(const QString& sql) override;
+
+    const QString& userName() const { return mUser; }
+    bool isSystemManager() const { return mSystemManager; }
+
+private:
+    QString columnType(const QString& table, const QString& column) override;
+
+    struct Run;
+    void runStep(const dialect::Step& step, Run& run);
+    void runStatement(const QString& sql, Run& run, bool wantRows, QVariantList* intoValues);
+    void bindParameters(sqlite3_stmt* stmt, Run& run);
+    ResultPtr readRows(sqlite3_stmt* stmt);
+    void fillKeyInfo(FieldList& fields);
+    void recordTableNote(const char* table, const QString& tableName, const QStringList& values);
+    void exec(const char* sql);
+    [[noreturn]] void fail(int rc, const QString& context = {});
+    void requireSystemManager(const QString& what);
+
+    sqlite3* mDb = nullptr;
+    QString mUser;
+    bool mSystemManager = false;
+    QString mPath;
+    // table (lower case) -> column (lower case) -> declared type / key flag
+    struct TableInfo {
+        QHash<QString, QString> types;
+        QStringList keys;
+    };
+    QHash<QString, TableInfo> mCatalog;
+    const TableInfo* tableInfo(const QString& table);
+};
+
+} // namespace db::sqlite

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The program's own tables in the host database, as the system manager creates
+// them: one create batch per table (create statement and table comment), the
+// grant that opens it to every user, and the preset options row.
+namespace OwnTables {
+
+QString vendorsCreateBatch();
+QString workOrdersCreateBatch();
+QString optionsCreateBatch();
+
+QString vendorsGrant();
+QString workOrdersGrant();
+QString optionsGrant();
+
+QString optionsDrop();
+QString optionsPresetInsert();
+
+} // namespace OwnTables

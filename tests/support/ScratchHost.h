@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QTemporaryDir>
+
+// A bare host database for data-layer tests: an account list (the system
+// manager QV and an ordinary user), one keyed table, and a data-source file
+// that names it.
+class ScratchHost {
+public:
+    ScratchHost();
+    ~ScratchHost();
+
+    QString connectionText(const QString& uid, const QString& pwd) const;
+    QString managerText() const { return connectionText(QStringLiteral("QV"), QStringLiteral("secret")); }
+    QString userText() const { return connectionText(QStringLiteral("clerk"), QStringLiteral("pw1")); }
+    QString databasePath() const { return mDir.filePath(QStringLiteral("host.db")); }
+    QString odbcIniPath() const { return mDir.filePath(QStringLiteral("odbc.ini")); }
+    // Runs SQL straight on the file, outside the data layer.
+    void raw(const QString& sql) const;
+
+private:
+    QTemporaryDir mDir;
+    QByteArray mOldOdbcIni;
+};
