@@ -160,10 +160,18 @@ private:
     int i = 0;
 };
 
+bool isKeyword(const Token& t) {
+    return t.isWordIn({"select", "values", "default", "and", "or", "not", "in", "exists", "from",
+                       "where", "on", "when", "then", "else", "as", "join", "by", "into",
+                       "references", "check", "key", "table", "using", "set", "is", "like",
+                       "between", "case", "union", "all", "distinct", "end"});
+}
+
 bool needsSpace(const Token& prev, const Token& next) {
     if (prev.isSymbol(".") || next.isSymbol(".") || next.isSymbol(",") || next.isSymbol(";"))
         return false;
-    if (next.is(TokenKind::Group) && (prev.is(TokenKind::Word) || prev.is(TokenKind::QuotedName)))
+    // a function call or a sized type: name(args)
+    if (next.is(TokenKind::Group) && prev.is(TokenKind::Word) && !isKeyword(prev))
         return false;
     return true;
 }

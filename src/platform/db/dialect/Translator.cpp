@@ -61,13 +61,6 @@ QString nameText(const Tokens& tokens, int& pos) {
     return name;
 }
 
-QString plainText(const Tokens& tokens, int from) {
-    QStringList words;
-    for (int i = from; i < tokens.size(); ++i)
-        words << (tokens[i].is(TokenKind::Group) ? render({tokens[i]}) : tokens[i].text);
-    return words.join(QLatin1Char(' '));
-}
-
 Step statementStep(Tokens tokens, bool query) {
     Step s;
     s.sql = render(tokens);
@@ -184,7 +177,7 @@ void translateOne(const Tokens& st, Context& ctx, std::vector<Step>& steps) {
         steps.push_back(s);
         return;
     }
-    reject(QStringLiteral("the statement \"%1\" is not supported").arg(plainText(st, 0).left(60)));
+    reject(QStringLiteral("the statement \"%1\" is not supported").arg(render(st).left(60)));
 }
 
 bool isCompound(const Tokens& all) {
