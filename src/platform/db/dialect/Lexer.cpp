@@ -185,7 +185,12 @@ QString quote(const QString& text, QChar q) {
 } // namespace
 
 bool Token::isWord(const char* keyword) const {
-    return kind == TokenKind::Word && text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+    // Most comparisons fail on the first letter; keywords are plain ASCII.
+    if (kind != TokenKind::Word || text.isEmpty() ||
+        (text.front().unicode() | 0x20) != (ushort(keyword[0]) | 0x20))
+        return false;
+    const QLatin1String k(keyword);
+    return text.size() == k.size() && text.compare(k, Qt::CaseInsensitive) == 0;
 }
 
 bool Token::isSymbol(const char* symbol) const {

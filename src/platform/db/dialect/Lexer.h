@@ -48,3 +48,6 @@ Token makeQuotedName(const QString& text);
 Token makeGroup(Tokens children);
 
 } // namespace db::dialect
+
+// Tokens move by memory copy: their members are all relocatable.
+Q_DECLARE_TYPEINFO(db::dialect::Token, Q_RELOCATABLE_TYPE);

@@ -72,6 +72,41 @@ QString databasePath(const ConnectionInfo& info) {
     return QDir::cleanPath(path);
 }
 
+int digitsAt(const char* p, int count) {
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        n = n * 10 + (p[i] - '0');
+    }
+    return n;
+}
+
+// Dates are stored as "yyyy-mm-dd[ hh:mm:ss[.zzz]]"; reading them must stay cheap
+// for large results, so that form is read directly and anything else parsed.
+QVariant storedDate(const char* p, int n, FieldType type) {
+    if (n >= 10 && p[4] == '-' && p[7] == '-') {
+        const int y = digitsAt(p, 4), m = digitsAt(p + 5, 2), d = digitsAt(p + 8, 2);
+        const QDate date(y, m, d);
+        if (y >= 0 && m >= 0 && d >= 0 && date.isValid()) {
+            if (type == FieldType::Date)
+                return QVariant(date);
+            if (n == 10)
+                return QVariant(QDateTime(date, QTime(0, 0)));
+            if (n >= 19 && p[13] == ':' && p[16] == ':') {
+                int ms = 0;
+                if (n >= 23 && p[19] == '.')
+                    ms = digitsAt(p + 20, 3);
+                const QTime time(digitsAt(p + 11, 2), digitsAt(p + 14, 2), digitsAt(p + 17, 2),
+                                 qMax(0, ms));
+                if (time.isValid())
+                    return QVariant(QDateTime(date, time));
+            }
+        }
+    }
+    return typedValue(type, QVariant(QString::fromUtf8(p, n)));
+}
+
 QVariant columnValue(sqlite3_stmt* st, int col, FieldType type) {
     switch (sqlite3_column_type(st, col)) {
     case SQLITE_NULL:
@@ -107,7 +142,7 @@ QVariant columnValue(sqlite3_stmt* st, int col, FieldType type) {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
         const int n = sqlite3_column_bytes(st, col);
         if (type == FieldType::Date || type == FieldType::DateTime)
-            return typedValue(type, QVariant(QString::fromUtf8(p, n)));
+            return storedDate(p, n, type);
         if (isNumericType(type) && type != FieldType::Empty)
             return typedValue(type, QVariant(QString::fromUtf8(p, n)));
         return QVariant(QString::fromUtf8(p, n));

@@ -1,0 +1,200 @@
+// sendaway-demohost: lays out a demo installation of the stand-in host (host
+// database, odbc.ini, trelmo.ini, report folder) and says how to use it.
+
+#include "hoststub/Host.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QTextStream>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// The program matches "-k" and "-l" anywhere in its command line, so none of
+// these options may contain either.
+constexpr const char* kUsage =
+    "Usage: sendaway-demohost DIR [--items N] [--force]\n"
+    "\n"
+    "Writes a demo installation of the stand-in host calibration database into DIR:\n"
+    "  DIR/host.db              the host database (SQLite)\n"
+    "  DIR/odbc.ini             data source SendawayDemo on it\n"
+    "  DIR/windows/trelmo.ini   host configuration (logs in as the demo user)\n"
+    "  DIR/reports/             report template folder (empty)\n"
+    "\n"
+    "Options:\n"
+    "  --items N   number of inventory items, 1 to 1000000 (default 300)\n"
+    "  --force     replace existing files without asking\n"
+    "  --help      show this text\n";
+
+constexpr int kMaxItems = 1000000;
+
+enum Exit { Ok = 0, Failed = 1, Usage = 2 };
+
+QTextStream& out() {
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream& err() {
+    static QTextStream s(stderr);
+    return s;
+}
+
+int usageError(const QString& message) {
+    err() << "sendaway-demohost: " << message << "\n"
+          << "Try 'sendaway-demohost --help'.\n";
+    return Usage;
+}
+
+int failure(const QString& message) {
+    err() << "sendaway-demohost: " << message << "\n";
+    return Failed;
+}
+
+struct Arguments {
+    QString dir;
+    int items = hoststub::HostOptions::demo().itemCount;
+    bool force = false;
+    bool help = false;
+};
+
+// Returns an empty text on success, else what is wrong.
+QString parse(const QStringList& args, Arguments& a) {
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            a.help = true;
+        } else if (arg == QLatin1String("--force")) {
+            a.force = true;
+        } else if (arg == QLatin1String("--items") || arg.startsWith(QLatin1String("--items="))) {
+            QString value;
+            if (arg.contains(QLatin1Char('=')))
+                value = arg.section(QLatin1Char('='), 1);
+            else if (i + 1 < args.size())
+                value = args[++i];
+            else
+                return QStringLiteral("--items needs a number");
+            bool ok = false;
+            const int n = value.trimmed().toInt(&ok);
+            if (!ok || n < 1 || n > kMaxItems)
+                return QStringLiteral("--items expects a whole number from 1 to %1, not '%2'")
+                    .arg(kMaxItems)
+                    .arg(value);
+            a.items = n;
+        } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+            return QStringLiteral("unknown option '%1'").arg(arg);
+        } else if (a.dir.isEmpty()) {
+            a.dir = arg;
+        } else {
+            return QStringLiteral("only one folder may be given ('%1' and '%2')").arg(a.dir, arg);
+        }
+    }
+    if (!a.help && a.dir.isEmpty())
+        return QStringLiteral("no folder given");
+    return {};
+}
+
+// Whether files may be replaced: yes with --force; otherwise ask on a terminal
+// and refuse elsewhere.
+bool mayReplace(const QStringList& existing, bool force) {
+    if (existing.isEmpty() || force)
+        return true;
+    if (!isatty(STDIN_FILENO)) {
+        err() << "sendaway-demohost: these files exist already: "
+              << existing.join(QStringLiteral(", "))
+              << "\nNothing was written. Use --force to replace them.\n";
+        return false;
+    }
+    out() << "Overwrite " << existing.join(QStringLiteral(", ")) << "? [y/N] " << Qt::flush;
+    QTextStream in(stdin);
+    const QString answer = in.readLine().trimmed().toLower();
+    if (answer == QLatin1String("y") || answer == QLatin1String("yes"))
+        return true;
+    out() << "Nothing was written.\n";
+    return false;
+}
+
+// A real probe: permission bits say nothing to root, and nothing about
+// read-only file systems.
+QString checkWritable(const QString& dir) {
+    QTemporaryFile probe(dir + QStringLiteral("/.sendaway-demohost-XXXXXX"));
+    if (!probe.open())
+        return QStringLiteral("cannot write into the folder %1: %2").arg(dir, probe.errorString());
+    return {};
+}
+
+void printUsage(const hoststub::Installation& inst, const hoststub::HostSummary& summary) {
+    QTextStream& o = out();
+    o << "Demo installation written to " << inst.dir << "\n"
+      << "  host database  " << inst.databasePath << " (" << summary.items << " items, "
+      << summary.calibrations << " calibrations, dated around "
+      << summary.referenceDate.toString(Qt::ISODate) << ")\n"
+      << "  data source    " << hoststub::kDemoDsn << " in " << inst.odbcIniPath << "\n"
+      << "  configuration  " << inst.trelmoIniPath << "\n"
+      << "  reports        " << inst.reportDir << "\n"
+      << "\n"
+      << "Use it with:\n"
+      << "  export WINDIR=" << inst.windowsDir << "\n"
+      << "  export ODBCINI=" << inst.odbcIniPath << "\n"
+      << "\n"
+      << "The program logs in as '" << hoststub::kDemoUid
+      << "'. Demo users (passwords are lower case):\n";
+    o << QStringLiteral("  %1 %2 %3 %4 %5\n")
+             .arg(QStringLiteral("user id"), -10)
+             .arg(QStringLiteral("password"), -9)
+             .arg(QStringLiteral("segregate"), -10)
+             .arg(QStringLiteral("level"), -6)
+             .arg(QStringLiteral("role"));
+    for (const hoststub::DemoUser& u : hoststub::demoUsers()) {
+        o << QStringLiteral("  %1 %2 %3 %4 %5\n")
+                 .arg(u.uid, -10)
+                 .arg(u.password, -9)
+                 .arg(u.hasUserRow ? u.segregate : QStringLiteral("-"), -10)
+                 .arg(u.hasUserRow ? u.level : QStringLiteral("-"), -6)
+                 .arg(u.role);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    Arguments args;
+    if (const QString problem = parse(QCoreApplication::arguments(), args); !problem.isEmpty())
+        return usageError(problem);
+    if (args.help) {
+        out() << kUsage;
+        return Ok;
+    }
+
+    const hoststub::Installation inst = hoststub::installationAt(args.dir);
+    const QFileInfo dirInfo(inst.dir);
+    if (dirInfo.exists() && !dirInfo.isDir())
+        return failure(QStringLiteral("%1 exists and is not a folder").arg(inst.dir));
+    if (dirInfo.exists()) {
+        if (const QString problem = checkWritable(inst.dir); !problem.isEmpty())
+            return failure(problem);
+    }
+
+    QStringList existing;
+    for (const QString& file : inst.files())
+        if (QFileInfo::exists(file))
+            existing << file;
+    if (!mayReplace(existing, args.force))
+        return Failed;
+
+    try {
+        hoststub::HostOptions options = hoststub::HostOptions::demo();
+        options.itemCount = args.items;
+        hoststub::HostSummary summary;
+        hoststub::layOutDemoInstallation(inst.dir, options, &summary);
+        printUsage(inst, summary);
+    } catch (const hoststub::HostError& e) {
+        return failure(e.message());
+    } catch (const std::exception& e) {
+        return failure(QString::fromLocal8Bit(e.what()));
+    }
+    return Ok;
+}

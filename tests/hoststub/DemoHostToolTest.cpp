@@ -1,0 +1,166 @@
+#include "hoststub/Host.h"
+#include "platform/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the built tool with stdin from a pipe, as a script would.
+ToolRun demohost(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(SENDAWAY_DEMOHOST_PATH), args);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000)) {
+        ADD_FAILURE() << "sendaway-demohost did not finish";
+        p.kill();
+        p.waitForFinished();
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+TEST(DemoHostTool, LaysOutTheInstallationAndSaysHowToUseIt) {
+    QTemporaryDir temp;
+    const QString dir = temp.filePath(QStringLiteral("demo"));
+    const ToolRun r = demohost({dir, QStringLiteral("--items"), QStringLiteral("20")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const hoststub::Installation inst = hoststub::installationAt(dir);
+
+    const IniFile odbc = IniFile::load(inst.odbcIniPath);
+    EXPECT_EQ(odbc.value(QStringLiteral("SendawayDemo"), QStringLiteral("Driver")),
+              QStringLiteral("SQLite3"));
+    EXPECT_EQ(odbc.value(QStringLiteral("SendawayDemo"), QStringLiteral("Database")),
+              inst.databasePath);
+    EXPECT_TRUE(QDir::isAbsolutePath(inst.databasePath));
+    EXPECT_FALSE(
+        odbc.value(QStringLiteral("SendawayDemo"), QStringLiteral("Description")).isEmpty());
+
+    const IniFile trelmo = IniFile::load(inst.trelmoIniPath);
+    EXPECT_EQ(trelmo.value(QStringLiteral("database"), QStringLiteral("DB_login")),
+              QStringLiteral("dsn=SendawayDemo;uid=demo;pwd=sendaway"));
+    EXPECT_FALSE(trelmo.value(QStringLiteral("database"), QStringLiteral("Workstation")).isEmpty());
+    EXPECT_EQ(trelmo.value(QStringLiteral("startup"), QStringLiteral("report_dir")),
+              inst.reportDir);
+    EXPECT_EQ(trelmo.value(QStringLiteral("Quorvel"), QStringLiteral("Show Customer Menu")),
+              QStringLiteral("False"));
+    EXPECT_EQ(trelmo.value(QStringLiteral("Language"), QStringLiteral("Quick Sort")),
+              QStringLiteral("0"));
+    EXPECT_EQ(trelmo.value(QStringLiteral("Language"), QStringLiteral("TitleSet")),
+              QStringLiteral("1"));
+
+    EXPECT_TRUE(QFileInfo(inst.databasePath).size() > 0);
+    EXPECT_TRUE(QDir(inst.reportDir).exists());
+    EXPECT_TRUE(QDir(inst.reportDir).isEmpty());
+
+    EXPECT_TRUE(
+        r.out.contains(QStringLiteral("export WINDIR=") + inst.windowsDir + QLatin1Char('\n')));
+    EXPECT_TRUE(
+        r.out.contains(QStringLiteral("export ODBCINI=") + inst.odbcIniPath + QLatin1Char('\n')));
+    for (const hoststub::DemoUser& u : hoststub::demoUsers())
+        EXPECT_TRUE(r.out.contains(QRegularExpression(
+            QStringLiteral("\\n  %1 +%2 ")
+                .arg(QRegularExpression::escape(u.uid), QRegularExpression::escape(u.password)))))
+            << u.uid.toStdString();
+}
+
+TEST(DemoHostTool, ReplacesExistingFilesOnlyWhenForced) {
+    QTemporaryDir temp;
+    const hoststub::Installation inst = hoststub::installationAt(temp.path());
+    ASSERT_EQ(demohost({inst.dir, QStringLiteral("--items=5")}).exitCode, 0);
+    QFile marker(inst.odbcIniPath);
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    marker.write("kept");
+    marker.close();
+
+    const ToolRun refused = demohost({inst.dir});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("--force"))) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(inst.odbcIniPath)) << refused.err.toStdString();
+    EXPECT_EQ(readFile(inst.odbcIniPath), QStringLiteral("kept"));
+
+    const ToolRun forced = demohost({QStringLiteral("--force"), inst.dir});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
+    EXPECT_TRUE(readFile(inst.odbcIniPath).contains(QStringLiteral("[SendawayDemo]")));
+}
+
+struct BadCall {
+    const char* name;
+    QStringList args; // "{dir}" stands for a fresh folder, "{file}" for a plain file in it
+    const char* message;
+};
+
+void PrintTo(const BadCall& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DemoHostToolRefuses : public ::testing::TestWithParam<BadCall> {};
+
+TEST_P(DemoHostToolRefuses, WithAClearMessage) {
+    QTemporaryDir temp;
+    const QString file = temp.filePath(QStringLiteral("plain.txt"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    QStringList args;
+    for (QString a : GetParam().args)
+        args << a.replace(QStringLiteral("{dir}"), temp.filePath(QStringLiteral("demo")))
+                    .replace(QStringLiteral("{file}"), file);
+
+    const ToolRun r = demohost(args);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(GetParam().message))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(temp.filePath(QStringLiteral("demo/host.db"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, DemoHostToolRefuses,
+    ::testing::Values(
+        BadCall{"NoFolder", {}, "no folder given"},
+        BadCall{
+            "TwoFolders", {QStringLiteral("{dir}"), QStringLiteral("{dir}2")}, "only one folder"},
+        BadCall{"ItemsNotANumber",
+                {QStringLiteral("{dir}"), QStringLiteral("--items"), QStringLiteral("many")},
+                "--items expects a whole number from 1 to 1000000, not 'many'"},
+        BadCall{
+            "ItemsZero", {QStringLiteral("{dir}"), QStringLiteral("--items=0")}, "--items expects"},
+        BadCall{"ItemsTooMany",
+                {QStringLiteral("{dir}"), QStringLiteral("--items"), QStringLiteral("2000000")},
+                "--items expects"},
+        BadCall{"ItemsMissing",
+                {QStringLiteral("{dir}"), QStringLiteral("--items")},
+                "--items needs a number"},
+        BadCall{"UnknownOption",
+                {QStringLiteral("{dir}"), QStringLiteral("--large")},
+                "unknown option '--large'"},
+        BadCall{"FolderIsAFile", {QStringLiteral("{file}")}, "exists and is not a folder"},
+        BadCall{
+            "FolderCannotBeCreated", {QStringLiteral("{file}/demo")}, "Cannot create the folder"}));
+
+TEST(DemoHostTool, HelpNamesOnlyOptionsTheProgramIgnores) {
+    const ToolRun r = demohost({QStringLiteral("--help")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("--items N")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("--force")));
+    // The program takes "-k" and "-l" from anywhere in a command line.
+    EXPECT_FALSE(r.out.contains(QStringLiteral("-k"), Qt::CaseInsensitive));
+    EXPECT_FALSE(r.out.contains(QStringLiteral("-l"), Qt::CaseInsensitive));
+}
+
+} // namespace
