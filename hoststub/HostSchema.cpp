@@ -350,20 +350,6 @@ QStringList tableStatements() {
     }
     // The host's list of all assets, whatever their segregate.
     out << QStringLiteral("CREATE VIEW assetlist AS SELECT mtag, I4201, I4240 FROM inventory");
-    // The host catalogue of columns, answering "does this table exist" for the
-    // host tables and for any the program creates later.
-    out << QStringLiteral(
-        "CREATE VIEW \"sys.syscolumns\" AS SELECT "
-        "CASE WHEN instr(m.name, '.') > 0 THEN substr(m.name, 1, instr(m.name, '.') - 1) "
-        "ELSE 'qv' END AS creator, "
-        "CASE WHEN instr(m.name, '.') > 0 THEN substr(m.name, instr(m.name, '.') + 1) "
-        "ELSE m.name END AS tname, "
-        "p.name AS cname, p.type AS coltype, p.cid + 1 AS colno, "
-        "CASE WHEN p.\"notnull\" THEN 'N' ELSE 'Y' END AS nulls, "
-        "CASE WHEN p.pk > 0 THEN 'Y' ELSE 'N' END AS in_primary_key "
-        "FROM sqlite_schema AS m JOIN pragma_table_info(m.name) AS p "
-        "WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-        "AND m.name NOT LIKE 'sys%'");
     return out;
 }
 

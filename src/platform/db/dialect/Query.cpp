@@ -32,10 +32,17 @@ Tokens derivedTable(const QString& sql, const QString& correlation) {
 
 // The host's catalog view of columns; names compare without regard to case, as
 // the host's do.
+// The host's catalog of columns, over every table and view; a segregate's view
+// "OWNER.table" is listed as table of that owner. Names compare without regard
+// to case, as the host's do.
 const char* kSysColumns =
-    "SELECT m.name COLLATE NOCASE AS tname, p.name COLLATE NOCASE AS cname, p.type AS coltype, "
-    "p.cid + 1 AS colno, CASE p.\"notnull\" WHEN 0 THEN 'Y' ELSE 'N' END AS nulls, "
-    "CASE p.pk WHEN 0 THEN 'N' ELSE 'Y' END AS in_primary_key, 'qv' AS creator "
+    "SELECT CASE WHEN instr(m.name, '.') > 0 THEN substr(m.name, 1, instr(m.name, '.') - 1) "
+    "ELSE 'qv' END AS creator, "
+    "CASE WHEN instr(m.name, '.') > 0 THEN substr(m.name, instr(m.name, '.') + 1) "
+    "ELSE m.name END COLLATE NOCASE AS tname, "
+    "p.name COLLATE NOCASE AS cname, p.type AS coltype, p.cid + 1 AS colno, "
+    "CASE p.\"notnull\" WHEN 0 THEN 'Y' ELSE 'N' END AS nulls, "
+    "CASE p.pk WHEN 0 THEN 'N' ELSE 'Y' END AS in_primary_key "
     "FROM sqlite_schema AS m JOIN pragma_table_info(m.name) AS p "
     "WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
     "AND m.name NOT LIKE 'sys\\_%' ESCAPE '\\'";
