@@ -474,15 +474,15 @@ ResultPtr SqliteDriver::readRows(sqlite3_stmt* st) {
     }
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        QVariant* row = result->appendRow();
         for (int c = 0; c < columns; ++c) {
             Field& f = result->fields[c];
             if (typeFromValue[c] && sqlite3_column_type(st, c) != SQLITE_NULL) {
                 f.type = typeOfValue(st, c);
                 typeFromValue[c] = false;
             }
-            result->values.push_back(columnValue(st, c, f.type));
+            row[c] = columnValue(st, c, f.type);
         }
-        ++result->rowCount;
     }
     if (rc != SQLITE_DONE)
         fail(rc);

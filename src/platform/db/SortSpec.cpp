@@ -1,0 +1,254 @@
+#include "SortSpec.h"
+
+#include "CellValue.h"
+#include "Criteria.h"
+#include "DbError.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <bit>
+
+namespace db {
+
+namespace {
+
+[[noreturn]] void rejectSort(const QString& text) {
+    throw DbError(err::StatementRejected,
+                  QStringLiteral("The sort \"%1\" cannot be applied: each key is a field name "
+                                 "optionally followed by ASC or DESC.")
+                      .arg(text));
+}
+
+QStringList splitKeys(const QString& text) {
+    QStringList parts;
+    QString part;
+    bool inBrackets = false;
+    for (QChar c : text) {
+        if (c == QLatin1Char('['))
+            inBrackets = true;
+        else if (c == QLatin1Char(']'))
+            inBrackets = false;
+        if (c == QLatin1Char(',') && !inBrackets) {
+            parts << part;
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts << part;
+    return parts;
+}
+
+SortKey parseKey(const QString& part, const QString& text, const FieldList& fields) {
+    const QString key = part.trimmed();
+    if (key.isEmpty())
+        rejectSort(text);
+    QString name;
+    QString direction;
+    if (key.startsWith(QLatin1Char('['))) {
+        const int close = key.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            rejectSort(text);
+        name = key.mid(1, close - 1);
+        direction = key.mid(close + 1).trimmed();
+    } else {
+        // Without brackets the last word is the direction when it is one, so
+        // "Vendor Name DESC" still names the field "Vendor Name".
+        const int blank = key.lastIndexOf(QRegularExpression(QStringLiteral("\\s")));
+        const QString last = blank < 0 ? QString() : key.mid(blank + 1);
+        if (last.compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0 ||
+            last.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0) {
+            name = key.left(blank).trimmed();
+            direction = last;
+        } else {
+            name = key;
+        }
+    }
+    SortKey result;
+    if (direction.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)
+        result.descending = true;
+    else if (!direction.isEmpty() && direction.compare(QLatin1String("ASC"), Qt::CaseInsensitive))
+        rejectSort(text);
+    result.column = findField(fields, name);
+    if (result.column < 0) {
+        throw DbError(err::ItemNotFound,
+                      QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                     "requested name or ordinal."));
+    }
+    return result;
+}
+
+// A double as an unsigned number of the same order.
+quint64 orderedBits(double d) {
+    const quint64 bits = std::bit_cast<quint64>(d + 0.0); // -0.0 counts as 0.0
+    return (bits >> 63) ? ~bits : bits | (quint64(1) << 63);
+}
+
+// One sort key's values for every row, read once: comparing two rows touches
+// no QVariant and allocates nothing. Texts are case-folded into one buffer, and
+// their first four units also form a number of the same order, so that most
+// comparisons of two texts never reach the texts.
+struct KeyColumn {
+    enum Rank : quint8 { Null, Value, Text };
+    bool descending = false;
+    std::vector<quint8> rank;
+    std::vector<quint64> order; // orderedBits of a value, first units of a text
+    std::vector<char16_t> folded;
+    std::vector<quint32> start;
+    std::vector<quint32> length;
+
+    QStringView text(size_t row) const {
+        return QStringView(folded.data() + start[row], qsizetype(length[row]));
+    }
+
+    int compare(int a, int b) const {
+        const auto ra = rank[size_t(a)];
+        const auto rb = rank[size_t(b)];
+        if (ra != rb)
+            return ra < rb ? -1 : 1;
+        const quint64 oa = order[size_t(a)];
+        const quint64 ob = order[size_t(b)];
+        if (oa != ob)
+            return oa < ob ? -1 : 1;
+        if (ra == Text)
+            return text(size_t(a)).compare(text(size_t(b)), Qt::CaseSensitive);
+        return 0;
+    }
+
+    void addText(size_t row, QStringView t) {
+        if (start.empty()) {
+            start.assign(rank.size(), 0);
+            length.assign(rank.size(), 0);
+            folded.reserve(rank.size() * 16);
+        }
+        start[row] = quint32(folded.size());
+        length[row] = quint32(t.size());
+        quint64 prefix = 0;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            char16_t unit = t[i].unicode();
+            if (unit >= u'A' && unit <= u'Z')
+                unit += u'a' - u'A';
+            else if (unit >= 0x80)
+                unit = QChar::toCaseFolded(unit);
+            folded.push_back(unit);
+            if (i < 4)
+                prefix = (prefix << 16) | unit;
+        }
+        for (qsizetype i = t.size(); i < 4; ++i)
+            prefix <<= 16;
+        rank[row] = Text;
+        order[row] = prefix;
+    }
+};
+
+void readKey(KeyColumn& k, const std::vector<int>& rows, size_t rowLimit, const SortKey& key,
+             const std::function<const QVariant*(int)>& rowValues) {
+    k.descending = key.descending;
+    k.rank.assign(rowLimit, KeyColumn::Null);
+    k.order.assign(rowLimit, 0);
+    for (int row : rows) {
+        const QVariant& v = rowValues(row)[key.column];
+        const auto r = size_t(row);
+        if (cell::isNull(v))
+            continue;
+        switch (cell::classOf(v)) {
+        case cell::Class::Text:
+            k.addText(r, cell::text(v));
+            break;
+        case cell::Class::Other:
+            k.addText(r, cell::displayText(v));
+            break;
+        case cell::Class::Moment:
+            k.rank[r] = KeyColumn::Value;
+            k.order[r] = orderedBits(cell::momentKey(v));
+            break;
+        case cell::Class::Boolean:
+        case cell::Class::Number:
+            k.rank[r] = KeyColumn::Value;
+            k.order[r] = orderedBits(cell::number(v));
+            break;
+        }
+    }
+}
+
+} // namespace
+
+std::vector<SortKey> parseSortText(const QString& text, const FieldList& fields) {
+    std::vector<SortKey> keys;
+    if (text.trimmed().isEmpty())
+        return keys;
+    for (const QString& part : splitKeys(text))
+        keys.push_back(parseKey(part, text, fields));
+    return keys;
+}
+
+void sortRows(std::vector<int>& rows, const std::vector<SortKey>& keys,
+              const std::function<const QVariant*(int row)>& rowValues) {
+    if (keys.empty() || rows.size() < 2)
+        return;
+    const size_t rowLimit = size_t(*std::max_element(rows.begin(), rows.end())) + 1;
+
+    // The first key travels with each row, so that most comparisons read only
+    // the two entries at hand instead of looking rows up in the key columns.
+    KeyColumn first;
+    readKey(first, rows, rowLimit, keys.front(), rowValues);
+    struct Entry {
+        quint64 order;
+        int row;
+        quint8 rank;
+    };
+    auto compareFirst = [&first](const Entry& a, const Entry& b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank ? -1 : 1;
+        if (a.order != b.order)
+            return a.order < b.order ? -1 : 1;
+        if (a.rank == KeyColumn::Text)
+            return first.text(size_t(a.row)).compare(first.text(size_t(b.row)), Qt::CaseSensitive);
+        return 0;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(rows.size());
+    for (int row : rows)
+        entries.push_back({first.order[size_t(row)], row, first.rank[size_t(row)]});
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        const int c = compareFirst(a, b);
+        if (c != 0)
+            return first.descending ? c > 0 : c < 0;
+        return a.row < b.row;
+    });
+
+    // Further keys only decide among rows that tie on the first, so only those
+    // rows are read for them.
+    std::vector<std::pair<size_t, size_t>> runs;
+    std::vector<int> tied;
+    for (size_t i = 0; i < entries.size();) {
+        size_t end = i + 1;
+        while (end < entries.size() && compareFirst(entries[i], entries[end]) == 0)
+            ++end;
+        for (size_t k = i; k < end; ++k)
+            rows[k] = entries[k].row;
+        if (end - i > 1 && keys.size() > 1) {
+            runs.emplace_back(i, end);
+            tied.insert(tied.end(), rows.begin() + qsizetype(i), rows.begin() + qsizetype(end));
+        }
+        i = end;
+    }
+    if (runs.empty())
+        return;
+    std::vector<KeyColumn> rest(keys.size() - 1);
+    for (size_t k = 0; k < rest.size(); ++k)
+        readKey(rest[k], tied, rowLimit, keys[k + 1], rowValues);
+    for (const auto& [begin, end] : runs) {
+        std::sort(rows.begin() + qsizetype(begin), rows.begin() + qsizetype(end),
+                  [&rest](int a, int b) {
+                      for (const KeyColumn& k : rest) {
+                          const int c = k.compare(a, b);
+                          if (c != 0)
+                              return k.descending ? c > 0 : c < 0;
+                      }
+                      return a < b;
+                  });
+    }
+}
+
+} // namespace db
