@@ -1,0 +1,25 @@
+#pragma once
+
+#include "hoststub/Host.h"
+
+#include <QDate>
+
+// Large installations for benchmarks: a stand-in host with many items, the
+// program's own tables created as the system manager creates them, and many
+// vendors and work orders.
+namespace bigdata {
+
+struct Options {
+    int items = 100000;
+    int vendors = 200;
+    int workOrders = 100000;
+    int openPercent = 10; // the rest are closed
+    QDate referenceDate;  // invalid: the program's today
+    quint32 seed = 7;
+};
+
+// Lays the installation out in dir (replacing what is there) and returns its
+// paths; ODBCINI and WINDIR are left pointing at it. Throws hoststub::HostError.
+hoststub::Installation layOut(const QString& dir, const Options& options);
+
+} // namespace bigdata
