@@ -231,32 +231,29 @@ QString render(const Tokens& tokens) {
     return out;
 }
 
-Token makeWord(const QString& text) {
+namespace {
+Token make(TokenKind kind, const QString& text) {
     Token t;
-    t.kind = TokenKind::Word;
+    t.kind = kind;
     t.text = text;
     return t;
+}
+} // namespace
+
+Token makeWord(const QString& text) {
+    return make(TokenKind::Word, text);
 }
 
 Token makeSymbol(const QString& text) {
-    Token t;
-    t.kind = TokenKind::Symbol;
-    t.text = text;
-    return t;
+    return make(TokenKind::Symbol, text);
 }
 
 Token makeString(const QString& text) {
-    Token t;
-    t.kind = TokenKind::String;
-    t.text = text;
-    return t;
+    return make(TokenKind::String, text);
 }
 
 Token makeQuotedName(const QString& text) {
-    Token t;
-    t.kind = TokenKind::QuotedName;
-    t.text = text;
-    return t;
+    return make(TokenKind::QuotedName, text);
 }
 
 Token makeGroup(Tokens children) {
