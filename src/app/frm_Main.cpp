@@ -1,0 +1,524 @@
+#include "frm_Main.h"
+
+#include "core/AppState.h"
+#include "core/ErrorReporting.h"
+#include "core/HostConfig.h"
+#include "core/Localizing.h"
+#include "core/VbConvert.h"
+#include "frm_ODBCLogon.h"
+#include "hostdb/Lookups.h"
+#include "hostdb/SqlText.h"
+#include "platform/Twips.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+// What the user is told while logging in.
+const QString kImproperFormatting =
+    QStringLiteral("Improper formatting of \"dsn=\" on the command line in the Trelmo "
+                   "initialization file.");
+const QString kMissingSection =
+    QStringLiteral("Improper or missing \"[DB_login]\" section in Trelmo.INI.\nExiting...");
+const QString kMissingDsn = QStringLiteral("Missing DSN data in Trelmo.INI.\nExiting...");
+const QString kInsufficientData = QStringLiteral("Insufficient data to logon. Try again");
+const QString kSystemManagerRefused = QStringLiteral("The system manager ID cannot be used.");
+const QString kEngineUnreachable =
+    QStringLiteral("Terminating...\nUnable to connect to the database.\n\nBe sure that the "
+                   "Calibration Data Engine has been started.");
+const QString kLoginRejected = QStringLiteral("Invalid User ID or Password, Try again?");
+const QString kLogonFailed =
+    QStringLiteral("Log-on failed or has been canceled\nSelect Log-in from the main menu.");
+
+QString versionTooOld(const QString& version) {
+    return QStringLiteral("Cannot be run in version ") + version +
+           QStringLiteral(".\nUpgrade to version 7 or later.\n\n\nTerminating!");
+}
+
+QString unableToConnect(const ErrorInfo& e) {
+    return QStringLiteral("Quiting, unable to connect: \n\nError Source: ") + e.source +
+           QStringLiteral("\nError Description: ") + e.description;
+}
+
+// The version the host must have at least.
+constexpr double kMinimumHostVersion = 7;
+// Fatal log-in conditions end the program with this code.
+constexpr int kFatalExitCode = 1;
+// Users above this level may fix work orders and change the options.
+constexpr double kToolsLevel = 3;
+
+// Everything after the first "=" (the whole part when it has none).
+QString afterFirstEquals(const QString& part) {
+    return part.mid(part.indexOf(QLatin1Char('=')) + 1);
+}
+
+QString joinEquals(QString text) {
+    text.replace(QStringLiteral(" = "), QStringLiteral("="));
+    text.replace(QStringLiteral("= "), QStringLiteral("="));
+    text.replace(QStringLiteral(" ="), QStringLiteral("="));
+    return text;
+}
+
+QString connectionString(const AppState& s) {
+    return QStringLiteral("PROVIDER=MSDASQL;dsn=") + s.gDSN + QStringLiteral(";uid=") + s.gUID +
+           QStringLiteral(";pwd=") + s.gPWD + QStringLiteral(";");
+}
+
+} // namespace
+
+frm_Main::frm_Main(const CommandLine& commandLine, QWidget* parent)
+    : QMainWindow(parent), mCommandLine(commandLine) {
+    setObjectName(QStringLiteral("frm_Main"));
+    setWindowTitle(QStringLiteral("Sendaway"));
+    mdiArea = new QMdiArea(this);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    setCentralWidget(mdiArea);
+    createMenus();
+    createSplash();
+}
+
+frm_Main::~frm_Main() = default;
+
+void frm_Main::createMenus() {
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnu_Log_In = mnuFile->addAction(QStringLiteral("&Log-in as a new user"));
+    mnu_Log_In->setObjectName(QStringLiteral("mnu_Log_In"));
+    mnu_Log_In->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    mnuLog_out = mnuFile->addAction(QStringLiteral("Log-&Out"));
+    mnuLog_out->setObjectName(QStringLiteral("mnuLog_out"));
+    mnuLog_out->setEnabled(false);
+    mnuFile->addSeparator();
+    mnuExit = mnuFile->addAction(QStringLiteral("E&xit"));
+    mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    connect(mnu_Log_In, &QAction::triggered, this, &frm_Main::mnu_Log_In_Click);
+    connect(mnuLog_out, &QAction::triggered, this, &frm_Main::mnuLog_Out_Click);
+    connect(mnuExit, &QAction::triggered, this, &frm_Main::mnuExit_Click);
+
+    mnuFixWorkorders = new QAction(QStringLiteral("Fix Workorders"), this);
+    mnuFixWorkorders->setObjectName(QStringLiteral("mnuFixWorkorders"));
+    mnuFixWorkorders->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuFixWorkorders->setEnabled(false);
+    mnuOptions = new QAction(QStringLiteral("&Options"), this);
+    mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
+    mnuOptions->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuOptions->setEnabled(false);
+}
+
+void frm_Main::createSplash() {
+    pic_Splash = new QFrame(mdiArea);
+    pic_Splash->setObjectName(QStringLiteral("pic_Splash"));
+    pic_Splash->setAutoFillBackground(true);
+    QPalette workspace = pic_Splash->palette();
+    workspace.setBrush(QPalette::Window, mdiArea->background());
+    pic_Splash->setPalette(workspace);
+
+    container_Splash = new QFrame(pic_Splash);
+    container_Splash->setObjectName(QStringLiteral("container_Splash"));
+    container_Splash->setFrameShape(QFrame::Box);
+    container_Splash->setAutoFillBackground(true);
+    QPalette white = container_Splash->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    container_Splash->setPalette(white);
+
+    auto* product = new QLabel(QStringLiteral("Sendaway"), container_Splash);
+    product->setObjectName(QStringLiteral("lblProduct"));
+    QFont big = product->font();
+    big.setPointSizeF(big.pointSizeF() * 2.4);
+    big.setBold(true);
+    product->setFont(big);
+    product->setAlignment(Qt::AlignCenter);
+    auto* notice = new QLabel(QStringLiteral("Outside calibration and repair, tracked beside "
+                                             "your calibration database.\n"
+                                             "Ship items to vendors, receive them back, keep "
+                                             "the record."),
+                              container_Splash);
+    notice->setObjectName(QStringLiteral("lblNotice"));
+    notice->setAlignment(Qt::AlignCenter);
+    lblBuild = new QLabel(BuildLabel(), container_Splash);
+    lblBuild->setObjectName(QStringLiteral("lblBuild"));
+    lblBuild->setAlignment(Qt::AlignCenter);
+
+    auto* layout = new QVBoxLayout(container_Splash);
+    const int margin = Twips::toPixelsX(360);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(Twips::toPixelsY(180));
+    layout->addWidget(product);
+    layout->addWidget(notice);
+    layout->addWidget(lblBuild);
+    container_Splash->adjustSize();
+    pic_Splash->hide();
+}
+
+QString frm_Main::BuildLabel() {
+    return QStringLiteral("Version ") + QString::number(SENDAWAY_VERSION_MAJOR) +
+           QStringLiteral(".") + QString::number(SENDAWAY_VERSION_MINOR) +
+           QStringLiteral(" Build ") + QString::number(SENDAWAY_VERSION_PATCH);
+}
+
+void frm_Main::placeSplash() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int height = screen ? screen->geometry().height() : mdiArea->height();
+    pic_Splash->setGeometry(0, 0, mdiArea->width(), height);
+    container_Splash->adjustSize();
+    const int inner = qMin(height, mdiArea->height());
+    const int top = qMax(0, inner / 4 - container_Splash->height() / 2);
+    container_Splash->move((pic_Splash->width() - container_Splash->width()) / 2, top);
+}
+
+void frm_Main::ShowSplash() {
+    lblBuild->setText(BuildLabel());
+    placeSplash();
+    pic_Splash->show();
+    pic_Splash->raise();
+}
+
+void frm_Main::HideSplash() {
+    pic_Splash->hide();
+}
+
+void frm_Main::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (pic_Splash->isVisible())
+        placeSplash();
+}
+
+void frm_Main::MDIForm_Load() {
+    reportErrors("frm_Main.MDIForm_Load", [&] {
+        AppState& s = appState();
+        ui::setBusy(true);
+        s.gSysMgrPassword.clear();
+        ui::doEvents();
+
+        s.gFieldSep = Localizing::FieldSeparator();
+        s.gLCID = Localizing::GetUserLCID();
+        s.gDateFormat = Localizing::DateFormatFor(s.gLCID);
+        ui::doEvents();
+
+        mnuLog_out->setEnabled(false);
+        s.gLoggedIn = false;
+        // Without a window manager a maximised window keeps its size; fill
+        // the screen anyway.
+        if (const QScreen* screen = this->screen())
+            setGeometry(screen->availableGeometry());
+        showMaximized();
+        ui::doEvents();
+
+        ShowSplash();
+        ui::doEvents();
+
+        General::GetTrelmoDirectory();
+        ui::doEvents();
+
+        if (OpenDatabase()) {
+            HideSplash();
+            ui::doEvents();
+            if (mCommandLine.hasLogin)
+                ui::pause(1000);
+        } else {
+            HideSplash();
+            mnuFile->setEnabled(true);
+            ui::msgBox(kLogonFailed, ui::Buttons::Ok, ui::Icon::Error, QStringLiteral("Warning"));
+        }
+        ui::setBusy(false);
+    });
+}
+
+void frm_Main::ParseConnStrToGlobals(const QString& text) {
+    AppState& s = appState();
+    // A step that fails is told and parsing goes on with the next one.
+    auto step = [](auto&& body) {
+        try {
+            body();
+        } catch (const ui::ProgramEnded&) {
+            throw;
+        } catch (...) {
+            ui::msgBox(QStringLiteral("ParseConnStrToGlobals Error: ") +
+                       errorInfo(std::current_exception()).description);
+        }
+    };
+    QStringList parts;
+    step([&] { parts = text.toLower().split(QLatin1Char(';')); });
+    step([&] {
+        if (!parts.isEmpty() && parts.at(0).contains(QLatin1String("dsn")))
+            s.gDSN = afterFirstEquals(joinEquals(parts.at(0)).trimmed()).trimmed();
+    });
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        step([&] {
+            const QString& part = parts.at(i);
+            if (part.contains(QLatin1String("uid")))
+                s.gUID = joinEquals(afterFirstEquals(part).trimmed()).trimmed();
+            if (part.contains(QLatin1String("pwd")))
+                s.gPWD = joinEquals(afterFirstEquals(part).trimmed()).trimmed();
+        });
+    }
+}
+
+bool frm_Main::OpenDatabase() {
+    AppState& s = appState();
+    s.gLogonCancelled = false;
+    const QString iniText =
+        General::GetFromINI(QStringLiteral("database"), QStringLiteral("DB_login")).toLower();
+
+    QString connectionText;
+    bool showDialog = true;
+    if (!mReLogin) {
+        if (mCommandLine.hasLogin) {
+            connectionText = mCommandLine.loginText;
+        } else {
+            // No file or no key at all is told as such; a text without a data
+            // source as badly formed.
+            if (iniText.trimmed().isEmpty()) {
+                ui::msgBox(kMissingSection, ui::Buttons::Ok, ui::Icon::Error);
+                ui::endProgram(kFatalExitCode);
+            }
+            if (!iniText.contains(QLatin1String("dsn"))) {
+                ui::msgBox(kImproperFormatting, ui::Buttons::Ok, ui::Icon::Error);
+                ui::endProgram(kFatalExitCode);
+            }
+            connectionText = iniText;
+        }
+        ParseConnStrToGlobals(connectionText);
+        showDialog =
+            s.gPWD.trimmed().isEmpty() || s.gUID.trimmed().isEmpty() || s.gDSN.trimmed().isEmpty();
+    } else {
+        mReLogin = false;
+        connectionText = iniText;
+    }
+
+    bool retrying = false;
+    for (;;) {
+        if (!AskForLogon(connectionText, showDialog))
+            return false;
+        if (retrying) {
+            // A second failure is the caller's to report; the log-in failed.
+            try {
+                ConnectAndReadUser();
+            } catch (const ui::ProgramEnded&) {
+                throw;
+            } catch (...) {
+                ForgetFailedLogin();
+                throw;
+            }
+            return true;
+        }
+        try {
+            ConnectAndReadUser();
+            return true;
+        } catch (const ui::ProgramEnded&) {
+            throw;
+        } catch (...) {
+            const ErrorInfo e = errorInfo(std::current_exception());
+            if (e.number == db::err::EngineUnreachable) {
+                ui::msgBox(kEngineUnreachable, ui::Buttons::Ok, ui::Icon::Warning);
+                ui::endProgram(kFatalExitCode);
+            }
+            if (e.number != db::err::LoginRejected) {
+                ui::msgBox(unableToConnect(e));
+                ui::endProgram(kFatalExitCode);
+            }
+            if (ui::msgBox(kLoginRejected, ui::Buttons::OkCancel, ui::Icon::Question) ==
+                ui::Answer::Cancel) {
+                ui::setBusy(false);
+                return false;
+            }
+            s.gPWD.clear();
+            retrying = true;
+            showDialog = true;
+        }
+    }
+}
+
+bool frm_Main::AskForLogon(const QString& connectionText, bool showDialogFirst) {
+    AppState& s = appState();
+    for (bool showDialog = showDialogFirst;; showDialog = true) {
+        if (showDialog)
+            ShowLogonDialog(connectionText);
+        if (s.gLogonCancelled)
+            return false;
+        if (s.gPWD.isEmpty() || s.gUID.isEmpty()) {
+            ui::msgBox(kInsufficientData);
+            continue;
+        }
+        if (s.gUID.toLower() == QLatin1String("qv")) {
+            ui::msgBox(kSystemManagerRefused, ui::Buttons::Ok, ui::Icon::Error,
+                       QStringLiteral("Warning:"));
+            continue;
+        }
+        return true;
+    }
+}
+
+void frm_Main::ShowLogonDialog(const QString& connectionText) {
+    AppState& s = appState();
+    if (connectionText.trimmed().isEmpty()) {
+        ui::msgBox(kMissingSection, ui::Buttons::Ok, ui::Icon::Error);
+        ui::endProgram(kFatalExitCode);
+    }
+    if (!connectionText.toLower().contains(QLatin1String("dsn"))) {
+        ui::msgBox(kMissingDsn, ui::Buttons::Ok, ui::Icon::Error);
+        ui::endProgram(kFatalExitCode);
+    }
+    // The values are taken as they stand, blanks included; the dialog trims
+    // what the user confirms. Every part is read, however many there are, so
+    // that the user can always complete or correct them in the dialog.
+    const QStringList parts = connectionText.split(QLatin1Char(';'));
+    s.gDSN = afterFirstEquals(parts.at(0));
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString& part = parts.at(i);
+        if (part.contains(QLatin1String("uid")))
+            s.gUID = afterFirstEquals(part);
+        if (part.contains(QLatin1String("pwd")))
+            s.gPWD = afterFirstEquals(part);
+    }
+    frm_ODBCLogon dialog(this);
+    ui::execModal(dialog);
+}
+
+void frm_Main::ConnectAndReadUser() {
+    AppState& s = appState();
+    s.gConn = std::make_unique<db::Connection>();
+    ui::setBusy(true);
+    s.gConn->open(connectionString(s));
+
+    const QString version =
+        General::Get_Column(QStringLiteral("Qv.dbconfig"), QStringLiteral("version"));
+    if (vb::Val(version) < kMinimumHostVersion) {
+        ui::msgBox(versionTooOld(version), ui::Buttons::Ok, ui::Icon::Error);
+        ui::endProgram(kFatalExitCode);
+    }
+
+    const QString defaultDesktop = QStringLiteral("Desktop = 'default'");
+    s.gRequiredColor = vb::CLng(General::Get_Column(
+        QStringLiteral("Qv.Desktop"), QStringLiteral("RequiredColor"), defaultDesktop));
+    s.gDefaultColor = vb::CLng(General::Get_Column(QStringLiteral("Qv.Desktop"),
+                                                   QStringLiteral("DefaultColor"), defaultDesktop));
+    s.gTitleFontColor = vb::CLng(General::Get_Column(
+        QStringLiteral("Qv.Desktop"), QStringLiteral("TitleFontColor"), defaultDesktop));
+
+    s.gLoggedIn = true;
+    mnuLog_out->setEnabled(true);
+
+    db::Recordset user =
+        s.gConn->openRecordset(QStringLiteral("Select * from qv.userlist where qvuser = '") +
+                               General::SQLSafe(s.gUID) + QStringLiteral("'"));
+    const QVariant name = user.value(QStringLiteral("name"));
+    if (name.isValid() && !name.isNull())
+        s.gUserName = name.toString();
+    s.gSegregate = vb::CStr(user.value(QStringLiteral("I4240")));
+    s.gUserLevel = vb::CStr(user.value(QStringLiteral("qvlevel")));
+    user.close();
+
+    const QString desktop = General::Get_Column(
+        QStringLiteral("qv.desktoplast"), QStringLiteral("lastDesktop"),
+        QStringLiteral("duser = '") + General::SQLSafe(s.gUID) + QStringLiteral("'"));
+    s.gDesktop = desktop.trimmed().isEmpty() ? QStringLiteral("Default") : desktop;
+
+    s.gTitleSet = General::GetTitleSet();
+
+    const bool mayChangeSetup = vb::Val(s.gUserLevel) > kToolsLevel;
+    mnuFixWorkorders->setEnabled(mayChangeSetup);
+    mnuOptions->setEnabled(mayChangeSetup);
+    ui::setBusy(false);
+}
+
+void frm_Main::ForgetFailedLogin() {
+    AppState& s = appState();
+    if (s.gConn)
+        ignoreErrors([&] { s.gConn->close(); });
+    s.gLoggedIn = false;
+    mnuLog_out->setEnabled(false);
+    ui::setBusy(false);
+}
+
+void frm_Main::closeChildWindows() {
+    const QList<QMdiSubWindow*> children = mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = children.crbegin(); it != children.crend(); ++it)
+        (*it)->close();
+    QList<QWidget*> others;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible())
+            others << w;
+    for (auto it = others.crbegin(); it != others.crend(); ++it)
+        (*it)->close();
+}
+
+void frm_Main::Log_out() {
+    reportErrors("frm_Main.Log_out", [&] {
+        AppState& s = appState();
+        closeChildWindows();
+        ui::setBusy(true);
+        if (s.gConn && s.gConn->isOpen()) {
+            ignoreErrors([&] { s.gConn->close(); });
+            s.gLoggedIn = false;
+            mnuLog_out->setEnabled(false);
+        }
+        mnuLog_out->setEnabled(false);
+        s.gUID.clear();
+        s.gPWD.clear();
+        ui::setBusy(false);
+    });
+}
+
+void frm_Main::mnuLog_Out_Click() {
+    reportErrors("frm_Main.mnuLog_Out_Click", [&] { Log_out(); });
+}
+
+void frm_Main::mnu_Log_In_Click() {
+    reportErrors("frm_Main.mnu_Log_In_Click", [&] {
+        AppState& s = appState();
+        closeChildWindows();
+        if (s.gLoggedIn)
+            Log_out();
+        mReLogin = true;
+        if (!OpenDatabase())
+            return;
+        mnuLog_out->setEnabled(true);
+        s.gLoggedIn = true;
+    });
+}
+
+void frm_Main::mnuExit_Click() {
+    reportErrors("frm_Main.mnuExit_Click", [&] {
+        Log_out();
+        mClosingFromExit = true;
+        close();
+    });
+}
+
+void frm_Main::closeEvent(QCloseEvent* event) {
+    if (!mClosingFromExit) {
+        reportErrors("frm_Main.MDIForm_QueryUnload", [&] {
+            ui::setBusy(false);
+            Log_out();
+        });
+    }
+    reportErrors("frm_Main.MDIForm_Unload", [&] { closeChildWindows(); });
+    AppState& s = appState();
+    ignoreErrors([&] {
+        if (s.gConn && s.gConn->isOpen())
+            s.gConn->close();
+        s.gConn.reset();
+    });
+    event->accept();
+}
+
+void frm_Main::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        ui::setBusy(false);
+}
