@@ -1,0 +1,68 @@
+#include "FixWorkordersSql.h"
+
+#include "hostdb/SqlText.h"
+
+namespace FixWorkordersSql {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString quoted(const QString& text) {
+    return QLatin1Char('\'') + General::SQLSafe(text) + QLatin1Char('\'');
+}
+
+QString where(const QString& wTag) {
+    return QStringLiteral(" Where wTag = ") + quoted(wTag) + QStringLiteral("; ");
+}
+
+} // namespace
+
+QString Form_Load(const QString& segregate, const QString& assetTitle, bool showCustomerMenu) {
+    const QString& s = segregate;
+    const QString title = General::SQLSafe(assetTitle);
+    if (showCustomerMenu)
+        return QStringLiteral("Select") + kCrLf + QStringLiteral("wTag, WorkOrderStatus, I4201 '") +
+               title + QStringLiteral("', I4202 + ', ' + I4203 + ', ' + i4204 'Item',") + kCrLf +
+               QStringLiteral("name 'Vendor', k4602 'Customer', ShipDate, ExpRtnDate, RMA, "
+                              "QuotedCost, FinalCost, CostCenter, WorkOrderNumber, PONumber") +
+               kCrLf + QStringLiteral("From") + kCrLf +
+               QStringLiteral("qv.ODQ_WorkOrders left outer join qv.ODQ_Vendors on "
+                              "ODQ_WorkOrders.vTag = ODQ_vendors.vTag,") +
+               kCrLf + QStringLiteral("qv.ODQ_WorkOrders left outer join ") + s +
+               QStringLiteral(".inventory   on ODQ_WorkOrders.mTag = inventory.mtag,") + kCrLf + s +
+               QStringLiteral(".inventory      left outer join qv.customers   on ") + s +
+               QStringLiteral(".inventory.ktag = qv.customers.ktag") + kCrLf +
+               QStringLiteral("order by 2 DESC, 3");
+    return QStringLiteral("Select ") + QStringLiteral(" wTag, WorkOrderStatus, I4201 '") + title +
+           QStringLiteral("', I4202 + ', ' + I4203 + ', ' + i4204 'Item',") +
+           QStringLiteral(" name 'Vendor', ShipDate, ExpRtnDate, RMA, QuotedCost, FinalCost, "
+                          "CostCenter, WorkOrderNumber, PONumber ") +
+           QStringLiteral(" From qv.ODQ_WorkOrders left outer join qv.ODQ_Vendors ") +
+           QStringLiteral(" on ODQ_WorkOrders.vTag = ODQ_vendors.vTag, ") +
+           QStringLiteral(" qv.ODQ_WorkOrders left outer join ") + s +
+           QStringLiteral(".inventory ") +
+           QStringLiteral(" on ODQ_WorkOrders.mTag = inventory.mtag ") +
+           QStringLiteral(" order by 2 DESC, 3");
+}
+
+QString TypedEdit(const QString& field, const QString& cellText, const QString& wTag) {
+    return kCrLf + QStringLiteral("Update QV.") + QStringLiteral("ODQ_WorkOrders") +
+           QStringLiteral(" set ") + field + QStringLiteral(" = ") + quoted(cellText) +
+           QStringLiteral(" ") + where(wTag);
+}
+
+QString PickerEdit(const QString& field, const QDate& date, const QString& wTag) {
+    return TypedEdit(field, date.toString(QStringLiteral("yyyy-MM-dd")), wTag);
+}
+
+QString NullEdit(const QString& field, const QString& wTag) {
+    return kCrLf + QStringLiteral("Update QV.") + QStringLiteral("ODQ_WorkOrders") +
+           QStringLiteral(" set ") + field + QStringLiteral(" = null") + where(wTag);
+}
+
+QString mnuKillRow(const QString& wTag) {
+    return QStringLiteral("delete from qv.odq_workorders where wTag = ") + quoted(wTag) +
+           QStringLiteral("; ");
+}
+
+} // namespace FixWorkordersSql

@@ -1,0 +1,164 @@
+#include "ReceivingSql.h"
+
+#include "hostdb/SqlText.h"
+
+namespace ReceivingSql {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString quoted(const QString& text) {
+    return QLatin1Char('\'') + General::SQLSafe(text) + QLatin1Char('\'');
+}
+
+// The FROM list both lists share: the work order, its vendor, its item and the
+// item's customer.
+QString listFrom(const QString& seg) {
+    return QStringLiteral(" From qv.ODQ_WorkOrders left outer join qv.ODQ_Vendors on "
+                          "ODQ_WorkOrders.vTag = ODQ_vendors.vTag, qv.ODQ_WorkOrders left outer "
+                          "join ") +
+           seg + QStringLiteral(".inventory on ODQ_Workorders.mTag = inventory.mtag, ") + seg +
+           QStringLiteral(".Inventory LEFT OUTER JOIN ") + seg + QStringLiteral(".customers ON ") +
+           seg + QStringLiteral(".Inventory.Ktag = ") + seg + QStringLiteral(".Customers.ktag");
+}
+
+QString titleColumns(const ListTitles& t, const char* rma, const char* po, const char* wo) {
+    auto alias = [](const QString& title) {
+        return General::SQLSafe(title) + QStringLiteral(" '");
+    };
+    return QStringLiteral("Select Name 'Vendor', K4602 '") + alias(t.t4602) +
+           QStringLiteral(", RMA '") + QLatin1String(rma) + QStringLiteral("', PONumber '") +
+           QLatin1String(po) + QStringLiteral("', WorkOrderNumber '") + QLatin1String(wo) +
+           QStringLiteral("', ShipDate 'Ship Date', I4201 '") + alias(t.t4201) +
+           QStringLiteral(", I4202 '") + alias(t.t4202) + QStringLiteral(", I4203 '") +
+           alias(t.t4203) + QStringLiteral(", I4204 '") + alias(t.t4204);
+}
+
+QString calDate(const QDate& date, const QLocale& locale) {
+    return locale.toString(date, QStringLiteral("yyyy-MMM-dd"));
+}
+
+QString calTime(const QTime& time) {
+    return time.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char('.') +
+           time.toString(QStringLiteral("ss"));
+}
+
+} // namespace
+
+QString Open_Disp_RS_CheckIn(const QString& segregate, const ListTitles& titles) {
+    return titleColumns(titles, "RMA #   ", "PO #    ", "WO #    ") + QStringLiteral(", ") +
+           segregate +
+           QStringLiteral(".inventory.mtag, I4228, I4229, I4258, I4259, wTag, QuotedCost") +
+           listFrom(segregate) +
+           QStringLiteral(" where WorkOrderStatus = 'open' and I4201 <> ''order by 1,2 ");
+}
+
+QString Open_Disp_RS_UpdateNotes(const QString& segregate, const ListTitles& titles) {
+    return titleColumns(titles, "RMA #  ", "PO #   ", "WO #   ") +
+           QStringLiteral(", QuotedCost , I4228, I4229, I4258, I4259, wTag") + listFrom(segregate) +
+           QStringLiteral(" where WorkOrderStatus = 'open' AND I4201 <> ''order by 1,2 ");
+}
+
+QString Open_WO() {
+    return QStringLiteral("Select * from qv.ODQ_WorkOrders where WorkOrderStatus = 'open'");
+}
+
+QString CloseStatusStatement(const QString& segregate, const QString& statusField,
+                             const QString& phraseIn, const QString& mTag) {
+    return QStringLiteral("Update ") + segregate + QStringLiteral(".inventory set ") + statusField +
+           QStringLiteral(" = ") + quoted(phraseIn) + QStringLiteral(" where mtag = ") +
+           quoted(mTag) + QLatin1Char(';');
+}
+
+QString CloseSetList(const CloseData& data) {
+    QString set;
+    auto add = [&](const char* name, const QString& value) {
+        set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(name) +
+               QStringLiteral(" = ") + quoted(value) + QLatin1Char(' ');
+    };
+    if (data.receiveDate.isValid())
+        add("ReceiveDate", data.receiveDate.toString(QStringLiteral("yyyy-MM-dd")));
+    if (!data.finalCost.isEmpty()) {
+        if (set.isEmpty())
+            set = QStringLiteral(" FinalCost = ") + quoted(data.finalCost) + QLatin1Char(' ');
+        else
+            add("FinalCost", data.finalCost);
+    }
+    if (!data.certNumber.trimmed().isEmpty())
+        add("CertNumber", data.certNumber);
+    if (data.notesDirty)
+        add("Notes", data.notes);
+    return set;
+}
+
+QString CloseWorkOrderStatement(const CloseData& data, const QString& wTag, bool inBatch) {
+    const QString set = CloseSetList(data);
+    QString sql = QStringLiteral("Update qv.ODQ_Workorders set workorderstatus = 'Closed'");
+    sql += set.isEmpty() ? QStringLiteral(" ") : QStringLiteral(", ") + set;
+    sql += QStringLiteral("WHERE wTag = ") + quoted(wTag);
+    if (inBatch)
+        sql += QLatin1Char(';');
+    return sql;
+}
+
+QString CloseMultipleWorkorders(const QStringList& statusStatements,
+                                const QStringList& workOrderStatements) {
+    return statusStatements.join(kCrLf) + kCrLf + workOrderStatements.join(kCrLf);
+}
+
+QString CreateCalRecord(const CalFieldOptions& options, const CalRecord& record,
+                        const QLocale& locale) {
+    QString columns = QStringLiteral("Mtag, cTag, C2333, C2334, C2302, C2331, Cdsrc");
+    QString values = QStringList{quoted(record.mtag),
+                                 quoted(record.assetNumber + QLatin1Char(':') + record.tag),
+                                 quoted(calTime(record.time1)),
+                                 quoted(calTime(record.time2)),
+                                 quoted(record.interval),
+                                 quoted(record.intervalType),
+                                 QStringLiteral("'ODQ'")}
+                         .join(QStringLiteral(", "));
+    auto add = [&](const QString& column, const QString& value) {
+        columns += QStringLiteral(", ") + column;
+        values += QStringLiteral(", ") + quoted(value);
+    };
+    auto mapped = [](const QString& option) { return !option.trimmed().isEmpty(); };
+
+    if (mapped(options.costField) && !record.finalCost.isEmpty())
+        add(options.costField, record.finalCost);
+    if (mapped(options.shipDateField) && record.shipDate.isValid())
+        add(options.shipDateField, calDate(record.shipDate, locale));
+    if (mapped(options.receiveDateField) && record.receiveDate.isValid())
+        add(options.receiveDateField, calDate(record.receiveDate, locale));
+    if (mapped(options.certNumberField) && !record.certNumber.trimmed().isEmpty())
+        add(options.certNumberField, record.certNumber.trimmed());
+    if (mapped(options.certFileNameField) && !record.certFileName.trimmed().isEmpty())
+        add(options.certFileNameField, record.certFileName.trimmed());
+    if (!options.vendorNameField.isEmpty())
+        add(options.vendorNameField.left(5), record.vendorName);
+    const struct {
+        const QString& option;
+        const QVariant& value;
+    } workOrderValues[] = {{options.calRMAField, record.rma},
+                           {options.calWOField, record.workOrderNumber},
+                           {options.calPOField, record.poNumber},
+                           {options.calCostCtrField, record.costCenter}};
+    for (const auto& w : workOrderValues)
+        if (!w.option.isEmpty() && !w.value.isNull())
+            add(w.option, w.value.toString());
+    columns += QStringLiteral(", ") + record.saveCalColumns;
+    values += QStringLiteral(", ") + record.saveCalValues;
+    return QStringLiteral("Insert into qv.calibration (") + columns +
+           QStringLiteral(") Values ( ") + values + QStringLiteral(");");
+}
+
+QString Populate_ValField(const QString& fieldNumber) {
+    return QStringLiteral("select val from qv.valfield where fldnum = ") +
+           quoted(fieldNumber.trimmed()) + QStringLiteral(" order by Val");
+}
+
+QString Update_WO(const QString& notes, const QString& wTag) {
+    return QStringLiteral("Update qv.ODQ_Workorders set notes = ") + quoted(notes) +
+           QStringLiteral(" WHERE wTag = ") + quoted(wTag);
+}
+
+} // namespace ReceivingSql
