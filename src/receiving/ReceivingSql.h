@@ -62,6 +62,10 @@ QString CloseWorkOrderStatement(const CloseData& data, const QString& wTag, bool
 // CloseMultipleWorkorders' command: the status statements joined by CRLF, a
 // CRLF, then the work-order statements joined by CRLF. It starts with a CRLF
 // when there are no status statements.
+// Run as one command, the data layer reports the rows of its last statement
+// only; whether every work order was closed shows in the total of a command
+// that holds the work-order statements alone (ExecOutcome::totalRowsAffected
+// equal to their number).
 QString CloseMultipleWorkorders(const QStringList& statusStatements,
                                 const QStringList& workOrderStatements);
 

@@ -80,6 +80,13 @@ QString fill(const char* statement, const QHash<QString, QString>& values) {
     }
 }
 
+// "yyyy/mm/dd" with `sep` standing for "/".
+QString slashDate(const QDate& date, const QString& sep) {
+    auto two = [](int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); };
+    return QString::number(date.year()).rightJustified(4, QLatin1Char('0')) + sep +
+           two(date.month()) + sep + two(date.day());
+}
+
 } // namespace
 
 const QVector<ReportGroup>& reportGroups() {
@@ -115,11 +122,7 @@ QVector<GridReport> gridReports(const QString& segregate, const ReportTitles& ti
         {QStringLiteral("4206"), General::SQLSafe(titles.t4206)},
         {QStringLiteral("SEG"), segregate},
         {QStringLiteral("SVC"), serviceColumns(serviceLabels)},
-        {QStringLiteral("TODAY"), QStringLiteral("%1%4%2%4%3")
-                                      .arg(today.year(), 4, 10, QLatin1Char('0'))
-                                      .arg(today.month(), 2, 10, QLatin1Char('0'))
-                                      .arg(today.day(), 2, 10, QLatin1Char('0'))
-                                      .arg(sep)},
+        {QStringLiteral("TODAY"), slashDate(today, sep)},
     };
     QVector<GridReport> reports;
     QString group;

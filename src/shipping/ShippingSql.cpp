@@ -15,6 +15,13 @@ bool isBlank(const QString& text) {
     return text.trimmed().isEmpty();
 }
 
+// "yyyy/mm/dd" with `sep` standing for "/".
+QString slashDate(const QDate& date, const QString& sep) {
+    auto two = [](int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); };
+    return QString::number(date.year()).rightJustified(4, QLatin1Char('0')) + sep +
+           two(date.month()) + sep + two(date.day());
+}
+
 } // namespace
 
 QString Populate_Vendors() {
@@ -121,11 +128,7 @@ QString cmd_SaveRecord_Insert(const Shipment& shipment, int row) {
 
     addText("wTag", item.wTag);
     addText("WorkOrderNumber", shipment.workOrderNumber);
-    addText("ShipDate", QStringLiteral("%1%4%2%4%3")
-                            .arg(shipment.shipDate.year(), 4, 10, QLatin1Char('0'))
-                            .arg(shipment.shipDate.month(), 2, 10, QLatin1Char('0'))
-                            .arg(shipment.shipDate.day(), 2, 10, QLatin1Char('0'))
-                            .arg(sep));
+    addText("ShipDate", slashDate(shipment.shipDate, sep));
     addText("vTag", shipment.vTag);
     addText("mTag", item.mTag);
     if (!isBlank(item.costCenter))

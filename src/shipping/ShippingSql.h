@@ -23,7 +23,8 @@ QString Populate_Vendors();
 
 // UUT_List: the asset numbers of the list, each in single quotes, joined by
 // "," without blanks ("'A1','A2'"); empty for no assets. Apostrophes inside an
-// asset number are doubled, so "O'NEIL-01" gives 'O''NEIL-01'.
+// asset number are doubled, so "O'NEIL-01" gives 'O''NEIL-01' (the "already on
+// the list" check must look for a piece quoted the same way).
 QString UUT_List(const QStringList& assetNumbers);
 
 // cmd_Enter_Click's read of one typed asset in the segregate's inventory.
@@ -44,8 +45,11 @@ struct InventoryPick {
     QString segregate;
     PickerTitles titles;
     bool showCustomerMenu = false;
-    QStringList openMtags;    // items that are out (mtag of the open work orders)
-    QStringList listedAssets; // asset numbers already in the shipping list
+    // The items that are out: the distinct mtag of the open work orders (the
+    // lookup's joined text split at its separator). Quoted here, so the list
+    // stays sound whatever a key holds; none gives "not in ( '')".
+    QStringList openMtags;
+    QStringList listedAssets; // asset numbers already in the shipping list (see UUT_List)
     int currentMonth = 1;     // today's month, 1..12 ("Due Next Month" asks for it + 1)
 };
 

@@ -56,10 +56,11 @@ TEST_F(SeededHost, MetricsBatchCountsOnlyTheSegregatesItems) {
         EXPECT_EQ(rs.value(0).toInt(), c.out);
         EXPECT_EQ(rs.value(1).toInt(), c.late);
         EXPECT_EQ(rs.value(2).toInt(), c.shippedThisYear);
-        if (c.cost < 0)
+        if (c.cost < 0) {
             EXPECT_TRUE(rs.value(3).isNull());
-        else
+        } else {
             EXPECT_DOUBLE_EQ(rs.value(3).toDouble(), c.cost);
+        }
     }
 }
 
@@ -150,8 +151,9 @@ TEST_F(SeededHost, LookupQueriesReturnTheHostsRows) {
         SCOPED_TRACE(c.what);
         db::Recordset rs = lab1->openRecordset(c.sql);
         EXPECT_EQ(rs.recordCount(), c.rows);
-        if (c.firstColumn)
+        if (c.firstColumn) {
             EXPECT_EQ(column(rs, 0), list(c.firstColumn));
+        }
     }
 }
 

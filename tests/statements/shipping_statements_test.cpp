@@ -77,7 +77,7 @@ namespace {
 // What the picker must list, worked out on the host tables themselves: active
 // items of LAB1 and the shared standards, with their current (or no)
 // calibration, that are neither out nor listed, through the entry's due rule.
-QString pickerOracle(PickerEntry entry, const QStringList& listed) {
+QString pickerOracle(PickerEntry entry, const QStringList& listed, const QString& segregates) {
     QString due;
     switch (entry) {
     case PickerEntry::AllItems:
@@ -100,7 +100,10 @@ QString pickerOracle(PickerEntry entry, const QStringList& listed) {
     return QStringLiteral(
                "SELECT i.I4201, i.mtag, k.K4602, c.C2301 FROM inventory i LEFT JOIN calibration c "
                "ON c.mtag = i.mtag LEFT JOIN customers k ON k.ktag = i.Ktag WHERE upper(i.I4240) "
-               "IN ('LAB1', 'STD') AND (c.C2339 = 1 OR c.C2339 IS NULL) AND i.I4299 = 'A' AND "
+               "IN (") +
+           segregates +
+           QStringLiteral(
+               ") AND (c.C2339 = 1 OR c.C2339 IS NULL) AND i.I4299 = 'A' AND "
                "i.mtag NOT IN (SELECT mTag FROM ODQ_WorkOrders WHERE WorkOrderStatus = 'Open') "
                "AND i.I4201 NOT IN (") +
            quoted.join(QLatin1Char(',')) + QLatin1Char(')') + due +
@@ -111,35 +114,44 @@ QString pickerOracle(PickerEntry entry, const QStringList& listed) {
 
 TEST_F(SeededHost, InventoryPickerListsWhatTheHostHoldsForEachEntry) {
     const struct {
+        const char* uid;
+        const char* segregates; // what the user's segregate sees
         PickerEntry entry;
         const char* mustHave; // landmark items the entry lists
         const char* never;    // ... and items it must leave out
     } cases[] = {
-        {PickerEntry::AllItems, "L1-0008|L1-0003|STD-0002|L1-0005",
+        {hoststub::kLab1Uid, "'LAB1', 'STD'", PickerEntry::AllItems,
+         "L1-0008|L1-0003|STD-0002|L1-0005",
          // out, inactive, listed, another segregate's, QV's
-         "L1-0001|L1-0007|O'NEIL-01|L2-0001|QV-0001"},
-        {PickerEntry::DueThisMonth, "STD-0002", "L1-0001|L2-0001|L1-0003"},
-        {PickerEntry::DueNextMonth, "L1-0003", "STD-0002|L1-0005"},
-        {PickerEntry::Overdue, "", "L1-0002|L1-0007|L2-0002|L1-0005|L1-0006"},
+         "L1-0001|L1-0007|O'NEIL-01|L2-0001|L2-0002|QV-0001"},
+        {hoststub::kLab1Uid, "'LAB1', 'STD'", PickerEntry::DueThisMonth, "STD-0002",
+         "L1-0001|L2-0001|L1-0003"},
+        {hoststub::kLab1Uid, "'LAB1', 'STD'", PickerEntry::DueNextMonth, "L1-0003",
+         "STD-0002|L1-0005"},
+        {hoststub::kLab1Uid, "'LAB1', 'STD'", PickerEntry::Overdue, "",
+         "L1-0002|L1-0007|L2-0002|L1-0005|L1-0006"},
+        {hoststub::kDemoUid, "'LAB1', 'LAB2', 'STD', 'QV'", PickerEntry::AllItems,
+         "L1-0008|L2-0002|STD-0002", "L1-0001|L2-0001|QV-0001|O'NEIL-01"},
+        {hoststub::kDemoUid, "'LAB1', 'LAB2', 'STD', 'QV'", PickerEntry::Overdue, "L2-0002",
+         "L1-0002|L1-0007"},
     };
-    auto lab1 = as(hoststub::kLab1Uid);
-    // The items that are out, as the picker reads them.
-    const QStringList openMtags =
-        column(*std::make_unique<db::Recordset>(lab1->openRecordset(GeneralSql::Get_Columns(
-                   QStringLiteral("QV.ODQ_WorkOrders"), QStringLiteral("mtag"),
-                   QStringLiteral("WorkOrderStatus = 'open'"), true))),
-               0);
-    ASSERT_EQ(openMtags.size(), 6);
     const QStringList listed = {QStringLiteral("O'NEIL-01"), QStringLiteral("L1-0010")};
-
     for (const auto& c : cases) {
-        const QList<QVariantList> expected = rows(pickerOracle(c.entry, listed));
+        auto conn = as(c.uid);
+        // The items that are out, as the picker reads them.
+        db::Recordset out = conn->openRecordset(
+            GeneralSql::Get_Columns(QStringLiteral("QV.ODQ_WorkOrders"), QStringLiteral("mtag"),
+                                    QStringLiteral("WorkOrderStatus = 'open'"), true));
+        const QStringList openMtags = column(out, 0);
+        ASSERT_EQ(openMtags.size(), 6);
+        const QList<QVariantList> expected =
+            rows(pickerOracle(c.entry, listed, QString::fromLatin1(c.segregates)));
         for (const bool customers : {false, true}) {
             SCOPED_TRACE(testing::Message()
-                         << "entry " << int(c.entry) << ", customers " << customers);
+                         << c.uid << ", entry " << int(c.entry) << ", customers " << customers);
             ShippingSql::InventoryPick pick;
             pick.entry = c.entry;
-            pick.segregate = QStringLiteral("LAB1");
+            pick.segregate = user(QString::fromLatin1(c.uid)).segregate;
             pick.titles = {QStringLiteral("Asset's No."),   QStringLiteral("Manufacturer"),
                            QStringLiteral("Model"),         QStringLiteral("Description"),
                            QStringLiteral("Serial Number"), QStringLiteral("Cal Date"),
@@ -148,7 +160,7 @@ TEST_F(SeededHost, InventoryPickerListsWhatTheHostHoldsForEachEntry) {
             pick.openMtags = openMtags;
             pick.listedAssets = listed;
             pick.currentMonth = referenceDate().month();
-            db::Recordset rs = lab1->openRecordset(ShippingSql::mnuSelect_ListSQL(pick));
+            db::Recordset rs = conn->openRecordset(ShippingSql::mnuSelect_ListSQL(pick));
 
             EXPECT_EQ(columnNames(rs),
                       customers ? list("Asset's No.|Manufacturer|Model|Description|Serial "
@@ -162,8 +174,9 @@ TEST_F(SeededHost, InventoryPickerListsWhatTheHostHoldsForEachEntry) {
                 EXPECT_EQ(rs.value(QStringLiteral("mtag")).toString(), expected[row][1].toString());
                 EXPECT_EQ(rs.value(5).toDate(),
                           QDate::fromString(expected[row][3].toString(), Qt::ISODate));
-                if (customers)
+                if (customers) {
                     EXPECT_EQ(rs.value(7), expected[row][2]);
+                }
             }
             const QStringList assets = column(rs, 0);
             for (const QString& a : list(c.mustHave))
@@ -376,8 +389,8 @@ TEST_F(HostTest, NextNumbersAreTheGreatestTextValues) {
         s.shipDate = referenceDate();
         s.vTag = QStringLiteral("{V}");
         s.calTypeCaption = QStringLiteral("Standard");
-        s.items = {item(QStringLiteral("{W%1}").arg(++n), mtag(QStringLiteral("L1-0001")), "", 0,
-                        QDate(), "")};
+        s.items = {item(QStringLiteral("{W%1}").arg(++n),
+                        ownseed::mtagOf(*this, QStringLiteral("L1-0001")), "", 0, QDate(), "")};
         lab1.execute(ShippingSql::cmd_SaveRecord_Batch(s));
         if (n == 2) {
             // "999" is the greater text.

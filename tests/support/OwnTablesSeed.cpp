@@ -3,6 +3,8 @@
 #include "platform/db/Connection.h"
 #include "schema/OwnTables.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <stdexcept>
 
 namespace ownseed {
@@ -113,7 +115,10 @@ void createOwnTables(HostFixture&) {
         qv.execute(sql);
 }
 
-void seed(HostFixture& host) {
+namespace {
+
+// The own tables, the item without an asset number, the vendors and the work orders.
+void fill(HostFixture& host) {
     createOwnTables(host);
     host.exec(QStringLiteral("INSERT INTO inventory (mtag, I4201, I4202, I4203, I4204, I4228, "
                              "I4229, I4240, I4258, I4259, I4299) VALUES (?, '', 'Generic', "
@@ -122,6 +127,8 @@ void seed(HostFixture& host) {
 
     db::Connection qv;
     qv.open(login(hoststub::kSystemManagerUid));
+    // One transaction: one write to disk instead of one per row.
+    qv.beginTrans();
     for (const SeedVendor& v : vendors())
         qv.execute(
             QStringLiteral(
@@ -167,6 +174,27 @@ void seed(HostFixture& host) {
                                   "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    values);
     }
+    qv.commitTrans();
+}
+
+} // namespace
+
+void seed(HostFixture& host) {
+    // Seeded once per test process; later hosts get a copy of that file.
+    static QTemporaryDir dir;
+    static QString seeded;
+    host.closeRaw();
+    if (!seeded.isEmpty()) {
+        if (!QFile::remove(host.databasePath()) || !QFile::copy(seeded, host.databasePath()))
+            throw std::runtime_error("Cannot copy the seeded test host");
+        return;
+    }
+    fill(host);
+    host.closeRaw();
+    const QString path = dir.filePath(QStringLiteral("seeded.db"));
+    if (!dir.isValid() || !QFile::copy(host.databasePath(), path))
+        throw std::runtime_error("Cannot keep the seeded test host");
+    seeded = path;
 }
 
 } // namespace ownseed

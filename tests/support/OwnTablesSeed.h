@@ -15,7 +15,10 @@ namespace ownseed {
 // Creates ODQ_Vendors, ODQ_WorkOrders and ODQ_Options (with its preset row).
 void createOwnTables(HostFixture& host);
 
-// createOwnTables, then the vendors and work orders below.
+// createOwnTables, then the vendors and work orders below, and one LAB1 item
+// without an asset number. The first call in a process builds it; later calls
+// put a copy of that database in place of the host's, so call it before
+// opening connections on the host.
 void seed(HostFixture& host);
 
 // The inventory key of a host item by its asset number.
