@@ -80,6 +80,7 @@ bool mapFunction(const QString& name, Tokens& args, QString* engineName) {
 // Pass 1: names, functions, special values and variables, depth first.
 Tokens rewriteTerms(const Tokens& in, Context& ctx, const Scope& scope) {
     Tokens out;
+    out.reserve(in.size());
     for (int i = 0; i < in.size(); ++i) {
         const Token& t = in[i];
         if (t.is(TokenKind::Group)) {
@@ -132,7 +133,7 @@ Tokens rewriteTerms(const Tokens& in, Context& ctx, const Scope& scope) {
             continue;
         }
         const bool beforeDot = i + 1 < in.size() && in[i + 1].isSymbol(".");
-        if (!beforeDot && ctx.variables.contains(t.text.toLower())) {
+        if (!beforeDot && ctx.isVariable(t.text)) {
             Token p;
             p.kind = TokenKind::Param;
             p.text = QLatin1Char(':') + t.text.toLower();
@@ -265,6 +266,7 @@ bool bindsTighter(const Token& t) {
 // Pass 3: "+" between text joins text; a null side joins as empty text.
 Tokens joinText(const Tokens& t) {
     Tokens out;
+    out.reserve(t.size());
     int i = 0;
     while (i < t.size()) {
         const int firstEnd = operandEnd(t, i);

@@ -181,7 +181,7 @@ Tokens translateSelectItem(Tokens item, Context& ctx, const Scope& scope) {
         item.removeLast();
     }
     const bool lonelyVariable = item.size() == 1 && item[0].is(TokenKind::Word) &&
-                                ctx.variables.contains(item[0].text.toLower());
+                                ctx.isVariable(item[0].text);
     Tokens out = rewriteExpression(item, ctx, scope);
     if (!hasAlias && lonelyVariable) {
         alias = item[0].text;
@@ -256,7 +256,7 @@ Tokens translateSingleSelect(const Tokens& in, Context& ctx, QStringList* into) 
             reject(QStringLiteral("SELECT .. INTO is allowed only in a BEGIN batch"));
         for (const Tokens& var : splitCommas(in.mid(clauses[0].at + 1, clauseEnd(0) - clauses[0].at - 1))) {
             if (var.size() != 1 || !var[0].is(TokenKind::Word) ||
-                !ctx.variables.contains(var[0].text.toLower()))
+                !ctx.isVariable(var[0].text))
                 reject(QStringLiteral("SELECT .. INTO names an undeclared variable"));
             into->append(var[0].text.toLower());
         }
@@ -520,6 +520,7 @@ Tokens translateDml(const Tokens& in, Context& ctx) {
 
 QVector<Tokens> splitCommas(const Tokens& tokens) {
     QVector<Tokens> parts;
+    parts.reserve(8);
     Tokens current;
     for (const Token& t : tokens) {
         if (t.isSymbol(",")) {

@@ -28,6 +28,15 @@ struct Scope {
 struct Context {
     Catalog* catalog = nullptr;
     QSet<QString> variables; // declared batch variables, lower case
+
+    // Batches declare a handful of variables; comparing without a lower-case
+    // copy keeps the common case (no variables) free.
+    bool isVariable(const QString& name) const {
+        for (const QString& v : variables)
+            if (v.size() == name.size() && v.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
 };
 
 // A query (select, possibly with union); `into` receives the variables of a

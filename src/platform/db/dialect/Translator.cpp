@@ -167,7 +167,7 @@ void translateOne(const Tokens& st, Context& ctx, std::vector<Step>& steps) {
         return;
     }
     if (first.isWord("set") && st.size() >= 4 && st[1].is(TokenKind::Word) &&
-        ctx.variables.contains(st[1].text.toLower()) && st[2].isSymbol("=")) {
+        ctx.isVariable(st[1].text) && st[2].isSymbol("=")) {
         Tokens select{makeWord(QStringLiteral("SELECT"))};
         select += st.mid(3);
         Step s;
