@@ -1,0 +1,121 @@
+#pragma once
+
+#include "core/AppState.h"
+#include "platform/Locale.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUi.h"
+#include "support/HostFixture.h"
+#include "support/OwnTablesSeed.h"
+#include "vendors/InternetCheck.h"
+#include "vendors/frm_Vendors.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Moves the focus into a box as a click would.
+inline void focusOn(QWidget* box) {
+    box->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+}
+
+// Gives a box the focus and types into it, key by key; a line break is the
+// Return key, a character beyond ASCII a key that only carries its text.
+inline void typeInto(QWidget* box, const QString& text) {
+    focusOn(box);
+    for (QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (c.unicode() < 128)
+            QTest::keyClick(box, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// A fresh test host with the program's (empty) tables, the demo user (level
+// 5) logged in on gConn, US English, an internet connection and a script
+// answering the UI.
+class VendorScreenTest : public HostTest {
+protected:
+    void SetUp() override {
+        QStandardPaths::setTestModeEnabled(true);
+        resetAppState();
+        Locale::setUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        vendors::setInternetProbe([] { return true; });
+        arrangeTables();
+        logIn(hoststub::kDemoUid, 1033);
+    }
+    void TearDown() override {
+        mScreen.reset();
+        vendors::setInternetProbe({});
+        ui::setBusy(false);
+        resetAppState();
+        Locale::resetUserLocale();
+    }
+
+    virtual void arrangeTables() { ownseed::createOwnTables(*this); }
+
+    void logIn(const char* uid, int lcid) {
+        AppState& s = appState();
+        s.gConn = std::make_unique<db::Connection>();
+        s.gConn->open(ownseed::login(uid));
+        s.gUserLevel = user(QString::fromLatin1(uid)).level;
+        s.gLCID = lcid;
+        s.gRequiredColor = 255 + 255 * 256 + 192 * 65536;
+    }
+
+    // A vendor with every required field, straight into the table.
+    void insertVendor(const QString& tag, const QString& name, const QString& city = "Austin",
+                      const QString& state = "TX") {
+        appState().gConn->execute(
+            QStringLiteral("insert into qv.ODQ_Vendors (vTag, Name, Address, City, State, "
+                           "PostalCode) values (?, ?, '1 Main St', ?, ?, '78701')"),
+            {tag, name, city, state});
+    }
+
+    // Opens the screen as the main window would, and makes it the active
+    // window so that focus moves as the user's would.
+    frm_Vendors& openScreen() {
+        mScreen = std::make_unique<frm_Vendors>();
+        mScreen->show();
+        mScreen->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(mScreen.get()));
+        return *mScreen;
+    }
+    frm_Vendors& screen() { return *mScreen; }
+
+    // Closes the screen the way its close box does; true when it closed.
+    bool closeScreen() {
+        mScreen->close();
+        return !mScreen->isVisible();
+    }
+
+    // The box of a column, as the screen binds it.
+    template <typename W = QLineEdit> W* box(const char* column) {
+        return qobject_cast<W*>(mScreen->control(QString::fromLatin1(column)));
+    }
+
+    QStringList errorLocations() const {
+        QStringList out;
+        for (const ui::DialogRecord& d : script.dialogsOf(QStringLiteral("frm_ErrMessage")))
+            out << d.labels.value(1).section(QLatin1Char('\n'), 1);
+        return out;
+    }
+
+    ui::ScriptedUi script;
+
+private:
+    std::unique_ptr<frm_Vendors> mScreen;
+};
+
+// The same with the seeded vendors and work orders: Acme Calibration Labs
+// (Austin TX), O'Brien Instruments (Dayton OH), Orvik Service Center (New York
+// NY) and Zenith Metrology (Boise ID), in that order; every one is on some work
+// order, Zenith only on a closed one.
+class SeededVendorScreenTest : public VendorScreenTest {
+protected:
+    void arrangeTables() override { ownseed::seed(*this); }
+};
