@@ -1,3 +1,4 @@
+#include "app/TaskScreens.h"
 #include "app/frm_Main.h"
 #include "core/AppState.h"
 #include "hoststub/Procedures.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[]) {
             appState().gConn->close();
     });
 
+    TaskScreens::registerProgramScreens();
     frm_Main main(CommandLine::fromArguments(QApplication::arguments().mid(1)));
     main.MDIForm_Load();
     return app.exec();

@@ -1,19 +1,24 @@
 #include "frm_Main.h"
 
+#include "MainToolBar.h"
 #include "core/AppState.h"
 #include "core/ErrorReporting.h"
 #include "core/HostConfig.h"
 #include "core/Localizing.h"
 #include "core/VbConvert.h"
 #include "frm_ODBCLogon.h"
+#include "hostdb/CalibrationData.h"
 #include "hostdb/Lookups.h"
 #include "hostdb/SqlText.h"
 #include "platform/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/ImageList.h"
+#include "schema/Options.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFrame>
@@ -23,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,6 +48,7 @@ const QString kEngineUnreachable =
 const QString kLoginRejected = QStringLiteral("Invalid User ID or Password, Try again?");
 const QString kLogonFailed =
     QStringLiteral("Log-on failed or has been canceled\nSelect Log-in from the main menu.");
+const QString kTablesNotCreated = QStringLiteral("The tables for ODQ could not be created!");
 
 QString versionTooOld(const QString& version) {
     return QStringLiteral("Cannot be run in version ") + version +
@@ -59,6 +66,9 @@ constexpr double kMinimumHostVersion = 7;
 constexpr int kFatalExitCode = 1;
 // Users above this level may fix work orders and change the options.
 constexpr double kToolsLevel = 3;
+// Picture sizes in the splash box, in pixels.
+constexpr int kSplashIcon = 64;
+constexpr int kSplashLogo = 40;
 
 // Everything after the first "=" (the whole part when it has none).
 QString afterFirstEquals(const QString& part) {
@@ -83,40 +93,24 @@ frm_Main::frm_Main(const CommandLine& commandLine, QWidget* parent)
     : QMainWindow(parent), mCommandLine(commandLine) {
     setObjectName(QStringLiteral("frm_Main"));
     setWindowTitle(QStringLiteral("Sendaway"));
-    mdiArea = new QMdiArea(this);
+    // The toolbar and the workspace share the frame: the toolbar on top, or
+    // down the left side in the compact layout.
+    auto* frame = new QWidget(this);
+    frame->setObjectName(QStringLiteral("mainFrame"));
+    mFrameLayout = new QBoxLayout(QBoxLayout::TopToBottom, frame);
+    mFrameLayout->setContentsMargins(0, 0, 0, 0);
+    mFrameLayout->setSpacing(0);
+    mdiArea = new QMdiArea(frame);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
-    setCentralWidget(mdiArea);
+    setCentralWidget(frame);
     createMenus();
+    createToolBar();
+    mFrameLayout->addWidget(tbToolBar);
+    mFrameLayout->addWidget(mdiArea, 1);
     createSplash();
 }
 
 frm_Main::~frm_Main() = default;
-
-void frm_Main::createMenus() {
-    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnu_Log_In = mnuFile->addAction(QStringLiteral("&Log-in as a new user"));
-    mnu_Log_In->setObjectName(QStringLiteral("mnu_Log_In"));
-    mnu_Log_In->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    mnuLog_out = mnuFile->addAction(QStringLiteral("Log-&Out"));
-    mnuLog_out->setObjectName(QStringLiteral("mnuLog_out"));
-    mnuLog_out->setEnabled(false);
-    mnuFile->addSeparator();
-    mnuExit = mnuFile->addAction(QStringLiteral("E&xit"));
-    mnuExit->setObjectName(QStringLiteral("mnuExit"));
-    connect(mnu_Log_In, &QAction::triggered, this, &frm_Main::mnu_Log_In_Click);
-    connect(mnuLog_out, &QAction::triggered, this, &frm_Main::mnuLog_Out_Click);
-    connect(mnuExit, &QAction::triggered, this, &frm_Main::mnuExit_Click);
-
-    mnuFixWorkorders = new QAction(QStringLiteral("Fix Workorders"), this);
-    mnuFixWorkorders->setObjectName(QStringLiteral("mnuFixWorkorders"));
-    mnuFixWorkorders->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    mnuFixWorkorders->setEnabled(false);
-    mnuOptions = new QAction(QStringLiteral("&Options"), this);
-    mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
-    mnuOptions->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuOptions->setEnabled(false);
-}
 
 void frm_Main::createSplash() {
     pic_Splash = new QFrame(mdiArea);
@@ -135,6 +129,11 @@ void frm_Main::createSplash() {
     white.setColor(QPalette::WindowText, Qt::black);
     container_Splash->setPalette(white);
 
+    auto* picture = new QLabel(container_Splash);
+    picture->setObjectName(QStringLiteral("imgProduct"));
+    picture->setPixmap(
+        ui::ImageList::pixmap(QStringLiteral("Sendaway"), QSize(kSplashIcon, kSplashIcon)));
+    picture->setAlignment(Qt::AlignCenter);
     auto* product = new QLabel(QStringLiteral("Sendaway"), container_Splash);
     product->setObjectName(QStringLiteral("lblProduct"));
     QFont big = product->font();
@@ -152,14 +151,38 @@ void frm_Main::createSplash() {
     lblBuild = new QLabel(BuildLabel(), container_Splash);
     lblBuild->setObjectName(QStringLiteral("lblBuild"));
     lblBuild->setAlignment(Qt::AlignCenter);
+    auto* rule = new QFrame(container_Splash);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Plain);
+    QPalette ruleColour = rule->palette();
+    ruleColour.setColor(QPalette::WindowText, QColor(0xCE, 0xD4, 0xDA));
+    rule->setPalette(ruleColour);
+    auto* maker = new QLabel(container_Splash);
+    maker->setObjectName(QStringLiteral("imgMaker"));
+    const QSize makerSize(int(kSplashLogo * ui::ImageList::aspect(QStringLiteral("NorvaneLogo"))),
+                          kSplashLogo);
+    maker->setPixmap(ui::ImageList::pixmap(QStringLiteral("NorvaneLogo"), makerSize));
+    maker->setAlignment(Qt::AlignCenter);
+    auto* makerNotice = new QLabel(QStringLiteral("Made by Norvane Software. All rights reserved."),
+                                   container_Splash);
+    makerNotice->setObjectName(QStringLiteral("lblMakerNotice"));
+    makerNotice->setAlignment(Qt::AlignCenter);
+    QPalette quiet = makerNotice->palette();
+    quiet.setColor(QPalette::WindowText, QColor(0x6C, 0x75, 0x7D));
+    makerNotice->setPalette(quiet);
 
     auto* layout = new QVBoxLayout(container_Splash);
     const int margin = Twips::toPixelsX(360);
     layout->setContentsMargins(margin, margin, margin, margin);
-    layout->setSpacing(Twips::toPixelsY(180));
+    layout->setSpacing(Twips::toPixelsY(120));
+    layout->addWidget(picture);
     layout->addWidget(product);
     layout->addWidget(notice);
     layout->addWidget(lblBuild);
+    layout->addSpacing(Twips::toPixelsY(60));
+    layout->addWidget(rule);
+    layout->addWidget(maker);
+    layout->addWidget(makerNotice);
     container_Splash->adjustSize();
     pic_Splash->hide();
 }
@@ -170,9 +193,7 @@ QString frm_Main::BuildLabel() {
            QStringLiteral(" Build ") + QString::number(SENDAWAY_VERSION_PATCH);
 }
 
-void frm_Main::placeSplash() {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const int height = screen ? screen->geometry().height() : mdiArea->height();
+void frm_Main::placeSplash(int height) {
     pic_Splash->setGeometry(0, 0, mdiArea->width(), height);
     container_Splash->adjustSize();
     const int inner = qMin(height, mdiArea->height());
@@ -182,7 +203,9 @@ void frm_Main::placeSplash() {
 
 void frm_Main::ShowSplash() {
     lblBuild->setText(BuildLabel());
-    placeSplash();
+    // At start-up the panel is as high as the screen.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    placeSplash(screen ? screen->geometry().height() : mdiArea->height());
     pic_Splash->show();
     pic_Splash->raise();
 }
@@ -193,15 +216,18 @@ void frm_Main::HideSplash() {
 
 void frm_Main::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    MDIForm_Resize();
     if (pic_Splash->isVisible())
-        placeSplash();
+        placeSplash(pic_Splash->height());
 }
 
 void frm_Main::MDIForm_Load() {
     reportErrors("frm_Main.MDIForm_Load", [&] {
         AppState& s = appState();
         ui::setBusy(true);
+        LockMenu(false);
         s.gSysMgrPassword.clear();
+        clearStatus();
         ui::doEvents();
 
         s.gFieldSep = Localizing::FieldSeparator();
@@ -209,6 +235,7 @@ void frm_Main::MDIForm_Load() {
         s.gDateFormat = Localizing::DateFormatFor(s.gLCID);
         ui::doEvents();
 
+        setWindowIcon(ui::ImageList::icon(QStringLiteral("Sendaway")));
         mnuLog_out->setEnabled(false);
         s.gLoggedIn = false;
         // Without a window manager a maximised window keeps its size; fill
@@ -225,17 +252,54 @@ void frm_Main::MDIForm_Load() {
         ui::doEvents();
 
         if (OpenDatabase()) {
-            HideSplash();
-            ui::doEvents();
-            if (mCommandLine.hasLogin)
-                ui::pause(1000);
+            FinishStartUp();
         } else {
             HideSplash();
             mnuFile->setEnabled(true);
+            mnuHelp->setEnabled(true);
             ui::msgBox(kLogonFailed, ui::Buttons::Ok, ui::Icon::Error, QStringLiteral("Warning"));
         }
         ui::setBusy(false);
     });
+}
+
+void frm_Main::FinishStartUp() {
+    LoadReferenceData();
+    HideSplash();
+    ui::doEvents();
+    if (mCommandLine.hasLogin)
+        ui::pause(1000);
+    if (!PrepareOwnTables())
+        return;
+    LockMenu(true);
+    Update_Level_Segregate();
+    ShowMetrics();
+}
+
+void frm_Main::LoadReferenceData() {
+    General::Open_Me2Customiz_And_DbConfig();
+    General::Open_grs_CalFields();
+    General::Get_NonWorkDays();
+}
+
+bool frm_Main::PrepareOwnTables() {
+    if (!Init_ODQ()) {
+        mnu_Log_In->setEnabled(false);
+        ui::msgBox(kTablesNotCreated, ui::Buttons::Ok, ui::Icon::Error,
+                   QStringLiteral("Notice..."));
+        return false;
+    }
+    General::Get_Options();
+    mPrepared = true;
+    return true;
+}
+
+bool frm_Main::Init_ODQ() {
+    return ownTables().Init_ODQ();
+}
+
+OwnTableSetup frm_Main::ownTables() {
+    return OwnTableSetup({this, [this] { mnuLog_Out_Click(); }, [this] { close(); }});
 }
 
 void frm_Main::ParseConnStrToGlobals(const QString& text) {
@@ -430,6 +494,7 @@ void frm_Main::ConnectAndReadUser() {
 
     s.gTitleSet = General::GetTitleSet();
 
+    // The Tools menu's own lock still applies on top of this.
     const bool mayChangeSetup = vb::Val(s.gUserLevel) > kToolsLevel;
     mnuFixWorkorders->setEnabled(mayChangeSetup);
     mnuOptions->setEnabled(mayChangeSetup);
@@ -475,7 +540,11 @@ void frm_Main::Log_out() {
 }
 
 void frm_Main::mnuLog_Out_Click() {
-    reportErrors("frm_Main.mnuLog_Out_Click", [&] { Log_out(); });
+    reportErrors("frm_Main.mnuLog_Out_Click", [&] {
+        LockMenu(false);
+        Log_out();
+        clearStatus();
+    });
 }
 
 void frm_Main::mnu_Log_In_Click() {
@@ -489,6 +558,16 @@ void frm_Main::mnu_Log_In_Click() {
             return;
         mnuLog_out->setEnabled(true);
         s.gLoggedIn = true;
+        // The reference data, own tables and options are made ready once per
+        // run; when the log-in at start-up did not get that far, this one does.
+        if (!mPrepared) {
+            LoadReferenceData();
+            if (!PrepareOwnTables())
+                return;
+        }
+        LockMenu(true);
+        Update_Level_Segregate();
+        ShowMetrics();
     });
 }
 
@@ -521,4 +600,6 @@ void frm_Main::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         ui::setBusy(false);
+    if (event->type() == QEvent::WindowStateChange)
+        MDIForm_Resize();
 }

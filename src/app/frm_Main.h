@@ -1,19 +1,27 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "OwnTableSetup.h"
+#include "TaskScreens.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <array>
 
+class MainToolBar;
 class QAction;
+class QActionGroup;
+class QBoxLayout;
 class QFrame;
 class QLabel;
 class QMdiArea;
 class QMenu;
+class QToolButton;
 
-// The program's only top-level window. Its load handler runs the start-up
-// sequence and logs the user in; the File menu logs in again, logs out and
-// exits.
+// The program's only top-level window: menus, the toolbar with the five task
+// buttons and the status figures, and the workspace. Its load handler runs the
+// start-up sequence: log-in, host reference data, the program's own tables,
+// options, permissions and metrics. Every task screen opens modally from here.
 class frm_Main : public QMainWindow {
     Q_OBJECT
 
@@ -24,13 +32,48 @@ public:
     ~frm_Main() override;
 
     QMdiArea* mdiArea;
+
     QMenu* mnuFile;
     QAction* mnu_Log_In;
     QAction* mnuLog_out;
     QAction* mnuExit;
-    // Tools entries reserved for users above level 3; log-in enables them.
+
+    QMenu* mnuTasks;
+    QAction* mnuShip;
+    QAction* mnuUodate;
+    QAction* mnuUpdate;
+    QAction* mnuSepVendors; // shown only with -k
+    QAction* mnuAddSub;
+
+    QMenu* mnuReports;
+    QAction* mnuCannedReports;
+    QAction* mnuRunCrystal;
+
+    QMenu* mnuTools;
+    QAction* mnuRunQuorvel;
+    // The maintenance entries and the separator below them: only with -k.
+    QAction* mnuTmpLoadVendors;
+    QAction* mnuTmpDeleteVendors;
+    QAction* mnuTmpDeleteWorkorders;
+    QAction* mnuTmpRemoveTables;
+    QAction* mnuSepMaintenance;
+    // Reserved for users above level 3; log-in enables them.
     QAction* mnuFixWorkorders;
     QAction* mnuOptions;
+
+    QMenu* mnuHelp;
+    QAction* mnuHelpAbout;
+
+    // The toolbar and what it holds.
+    MainToolBar* tbToolBar;
+    QToolButton* cmd_Check_Out;
+    QToolButton* cmd_Notes;
+    QToolButton* cmdCheck_in;
+    QToolButton* cmd_Vendors;
+    QToolButton* cmd_Rpt;
+    QLabel* lbl_Mode;
+    std::array<QLabel*, 3> lbl_Metrics; // items out, overdue, shipped this year
+    QLabel* pic_NorvaneLogo;
 
     // The splash panel with its centred box and build label.
     QFrame* pic_Splash;
@@ -53,12 +96,53 @@ public:
     void ShowSplash();
     void HideSplash();
 
+    // Makes sure the program's own tables exist, creating the missing ones as
+    // the system manager. False when the user declined.
+    bool Init_ODQ();
+    // Enables or disables the Tasks, Reports and Tools menus and the task
+    // buttons; a look-only user never gets Tasks, Ship Stuff, Notes and Stuff
+    // is Back.
+    void LockMenu(bool enabled);
+    // Tells a restricted user the segregate and shows the mode label.
+    void Update_Level_Segregate();
+    // Recomputes the status figures of the user's segregate. Failures reach
+    // the caller.
+    void ShowMetrics();
+
+    // Where the host's asset-tracking program is looked for: the program's
+    // own folder unless set (an empty text restores that).
+    static QString ProgramFolder();
+    static void setProgramFolder(const QString& folder);
+
 public Q_SLOTS:
-    // The start-up sequence: locale values, host configuration, splash, log-in.
+    // The start-up sequence: locale values, host configuration, splash,
+    // log-in, reference data, own tables, options, permissions, metrics.
     void MDIForm_Load();
+    void MDIForm_Resize();
     void mnu_Log_In_Click();
     void mnuLog_Out_Click();
     void mnuExit_Click();
+
+    void mnuShip_Click();
+    void mnuUodate_Click();
+    void mnuUpdate_Click();
+    void mnuAddSub_Click();
+    void mnuCannedReports_Click();
+    void mnuRunCrystal_Click();
+    void mnuRunQuorvel_Click();
+    void mnuTmpLoadVendors_Click();
+    void mnuTmpDeleteVendors_Click();
+    void mnuTmpDeleteWorkorders_Click();
+    void mnuTmpRemoveTables_Click();
+    void mnuFixWorkorders_Click();
+    void mnuOptions_Click();
+    void mnuHelpAbout_Click();
+
+    void cmd_Check_Out_Click();
+    void cmd_Notes_Click();
+    void cmdCheck_in_Click();
+    void cmd_Vendors_Click();
+    void cmd_Rpt_Click();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -67,8 +151,9 @@ protected:
 
 private:
     void createMenus();
+    void createToolBar();
     void createSplash();
-    void placeSplash();
+    void placeSplash(int height);
     void closeChildWindows();
     // Log-on steps: the connection text's checks, the log-on dialog, and the
     // refusals that send the user back to it. False when cancelled.
@@ -77,8 +162,37 @@ private:
     // Connects as gUID and reads the host's version, colours and the user.
     void ConnectAndReadUser();
     void ForgetFailedLogin();
+    // What start-up does once the user is logged in.
+    void FinishStartUp();
+    // The host's field customisation, calibration fields and non-work days.
+    void LoadReferenceData();
+    // Own tables (created when missing) and options; false, told and logged
+    // out when the tables could not be made.
+    bool PrepareOwnTables();
+    // The enabled states LockMenu and the look-only rule decide.
+    void applyLock();
+    void setMetricColours();
+    void clearStatus();
+
+    // The task screens: the Part's checks, then the screen, modally.
+    TaskScreens::Context taskContext();
+    // Opens a task's screen; false when none opened. Task screens that lock
+    // the menus while they are open get them locked before they show.
+    bool openTask(Task task);
+    void openShipStuff();
+    void openUpdateNotes();
+    void openStuffIsBack();
+    void openVendors();
+    void openReports(Task task);
+    OwnTableSetup ownTables();
 
     CommandLine mCommandLine;
+    QBoxLayout* mFrameLayout = nullptr;
+    QActionGroup* mTaskEntries = nullptr;
+    QActionGroup* mReportEntries = nullptr;
+    QActionGroup* mToolEntries = nullptr;
+    bool mUnlocked = false;
+    bool mPrepared = false; // reference data, own tables and options are loaded
     bool mReLogin = false;
     bool mClosingFromExit = false;
 };

@@ -4,6 +4,7 @@
 #include "SampleVendorSql.h"
 #include "core/AppState.h"
 #include "core/ErrorReporting.h"
+#include "hostdb/Refusals.h"
 #include "hostdb/SharedConnection.h"
 #include "hostdb/TableChecks.h"
 #include "platform/db/Connection.h"
@@ -111,19 +112,13 @@ void mnuLoadVendors_Click() {
                 ui::Buttons::YesNoCancel, ui::Icon::Information, QStringLiteral("Warning"));
             if (answer == ui::Answer::Cancel)
                 return;
-            if (answer == ui::Answer::Yes) {
-                try {
-                    hostdb::sharedConnection().execute(
-                        QStringLiteral("delete from qv.ODQ_Vendors"));
-                } catch (const db::DbError& e) {
-                    ui::msgBox(QStringLiteral("The current vendors could not be deleted, so the "
-                                              "sample list was not loaded. Vendors named on "
-                                              "work orders cannot be deleted.\n\n") +
-                                   e.description(),
-                               ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Notice..."));
-                    return;
-                }
-            }
+            // Loading on top of a list the user wanted gone would mix the two.
+            if (answer == ui::Answer::Yes &&
+                !General::RunOrTell(
+                    hostdb::sharedConnection(), QStringLiteral("delete from qv.ODQ_Vendors"),
+                    QStringLiteral("The database refused to delete the vendors:"),
+                    QStringLiteral("No vendor has been deleted and none has been loaded.")))
+                return;
         }
         Insert_Sample_Vendors();
     });

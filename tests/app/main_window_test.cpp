@@ -1,5 +1,6 @@
 #include "LoginFixture.h"
 #include "platform/db/DbError.h"
+#include "support/OwnTablesSeed.h"
 
 #include <QAction>
 #include <QDialog>
@@ -9,8 +10,14 @@
 
 namespace {
 
+// A host whose own tables are in place, so that starting asks nothing more
+// than the log-in does.
 class MainWindow : public LoginTest {
 protected:
+    void SetUp() override {
+        LoginTest::SetUp();
+        ownseed::createOwnTables(*this);
+    }
     // Starts the program as main() does; the start-up must not end it.
     std::unique_ptr<frm_Main> start(const QString& commandLine = {}) {
         auto main = makeMain(commandLine);

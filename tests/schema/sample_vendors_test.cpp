@@ -222,8 +222,9 @@ TEST_F(SampleVendorLoadTest, DeletingVendorsOnWorkOrdersIsRefusedAndNothingLoads
     EXPECT_EQ(script.prompts().first().text,
               QStringLiteral("Delete the current list of 4 vendors first?"));
     EXPECT_TRUE(script.prompts().last().text.startsWith(
-        QStringLiteral("The current vendors could not be deleted, so the sample list was not "
-                       "loaded.")));
+        QStringLiteral("The database refused to delete the vendors:\n\n")));
+    EXPECT_TRUE(script.prompts().last().text.endsWith(
+        QStringLiteral("No vendor has been deleted and none has been loaded.")));
     EXPECT_EQ(other.scalar(QStringLiteral("select count(*) from ODQ_Vendors")).toInt(), 4);
 }
 

@@ -1,0 +1,226 @@
+#include "OwnTableSetup.h"
+
+#include "core/AppState.h"
+#include "core/ErrorReporting.h"
+#include "frm_GetQVpassword.h"
+#include "hostdb/Refusals.h"
+#include "hostdb/SharedConnection.h"
+#include "hostdb/TableChecks.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "schema/OwnTables.h"
+#include "schema/SampleVendors.h"
+
+#include <memory>
+
+namespace {
+
+const QString kInitCaption = QStringLiteral("Initilize...");
+const QString kInitMessage =
+    QStringLiteral("The database must be initilized.\nExisting Quorvel data will not be "
+                   "altered.\n\nLog-in as the System Manager.");
+const QString kWrongManagerPassword =
+    QStringLiteral("Incorrect System Manager password. Try again?");
+const QString kRemoveCaption = QStringLiteral("Notice:");
+const QString kRemoveMessage =
+    QStringLiteral("Only the System Manager can do this.\n\nLog-in as the System Manager.");
+
+// Runs a statement "with errors ignored": the connection's error list tells
+// afterwards whether it failed.
+bool runKeepingErrors(db::Connection& conn, const QString& sql) {
+    conn.clearErrors();
+    ignoreErrors([&] { conn.execute(sql); });
+    return conn.errors().isEmpty();
+}
+
+ui::Answer confirm(const QString& question) {
+    return ui::msgBox(question, ui::Buttons::OkCancel, ui::Icon::Warning, QStringLiteral("Warning"),
+                      ui::Answer::Cancel);
+}
+
+} // namespace
+
+OwnTableSetup::OwnTableSetup(MainWindowActions actions) : mMain(std::move(actions)) {}
+
+QString OwnTableSetup::managerConnectionText(const QString& password) {
+    return QStringLiteral("PROVIDER=MSDASQL;dsn=") + appState().gDSN + QStringLiteral(";uid=QV") +
+           QStringLiteral(";pwd=") + password + QStringLiteral(";");
+}
+
+bool OwnTableSetup::Init_ODQ() {
+    AppState& s = appState();
+    std::unique_ptr<db::Connection> manager;
+    try {
+        const bool haveVendors = General::TableExists(QStringLiteral("ODQ_Vendors"));
+        const bool haveWorkOrders = General::TableExists(QStringLiteral("ODQ_WorkOrders"));
+        const bool haveOptions = General::TableExists(QStringLiteral("ODQ_Options"));
+        if (haveVendors && haveWorkOrders && haveOptions)
+            return true;
+
+        for (;;) {
+            if (s.gSysMgrPassword.isEmpty()) {
+                s.gPwdDlgCaption = kInitCaption;
+                s.gPwdDlgMessage = kInitMessage;
+                s.gPwdDlgUserID.clear();
+                s.gPwdDlgPassword.clear();
+                frm_GetQVpassword dialog(mMain.owner);
+                ui::execModal(dialog);
+                if (s.gPwdDlgCancelled) {
+                    mMain.logOut();
+                    return false;
+                }
+                s.gSysMgrPassword = s.gPwdDlgPassword;
+            }
+            manager = std::make_unique<db::Connection>();
+            try {
+                manager->open(managerConnectionText(s.gSysMgrPassword));
+            } catch (const db::DbError& e) {
+                if (e.number() != db::err::LoginRejected)
+                    throw;
+                if (ui::msgBox(kWrongManagerPassword, ui::Buttons::OkCancel, ui::Icon::Question,
+                               QStringLiteral("Warning")) == ui::Answer::Ok) {
+                    s.gSysMgrPassword.clear();
+                    continue;
+                }
+                ignoreErrors([&] {
+                    if (manager->isOpen())
+                        manager->close();
+                });
+                mMain.closeMainWindow();
+                ui::endProgram(0);
+            }
+            break;
+        }
+
+        // The work orders refer to the vendors, so the vendors come first.
+        if (!haveVendors) {
+            CreateTable_Vendors(*manager);
+            ui::doEvents();
+        }
+        if (!haveWorkOrders) {
+            CreateTable_Workorders(*manager);
+            ui::doEvents();
+        }
+        if (!haveOptions) {
+            CreateTable_Options(*manager);
+            ui::doEvents();
+        }
+        manager->close();
+        return true;
+    } catch (const ui::ProgramEnded&) {
+        throw;
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (manager)
+            ignoreErrors([&] { manager->close(); });
+        reportError(QStringLiteral("frmOptions.Form_Load"), failure);
+        mMain.logOut();
+        return false;
+    }
+}
+
+void OwnTableSetup::CreateTable_Vendors(db::Connection& manager) {
+    reportErrors("Project1.frm_Main.CreateTable_Vendors", [&] {
+        const bool created = runKeepingErrors(manager, OwnTables::vendorsCreateBatch());
+        if (!created)
+            ui::msgBox(QStringLiteral("Create Table ODQ_Vendors - Failed"));
+        if (!runKeepingErrors(manager, OwnTables::vendorsGrant()))
+            ui::msgBox(QStringLiteral("Grant ODQ_Vendors - Failed"));
+        // Sample vendors only go into a table that is there to take them.
+        if (created)
+            SampleVendors::OfferSampleVendors();
+    });
+}
+
+void OwnTableSetup::CreateTable_Workorders(db::Connection& manager) {
+    reportErrors("frm_Main.CreateTable_Workorders", [&] {
+        ui::BusyPointer busy;
+        if (!runKeepingErrors(manager, OwnTables::workOrdersCreateBatch()))
+            ui::msgBox(QStringLiteral("Create Table ODQ_WorkOrders - Failed"));
+        if (!runKeepingErrors(manager, OwnTables::workOrdersGrant()))
+            ui::msgBox(QStringLiteral("Grant ODQ_WorkOrders - Failed"));
+    });
+}
+
+void OwnTableSetup::CreateTable_Options(db::Connection& manager) {
+    try {
+        // A half-made options table from an earlier attempt goes first.
+        runKeepingErrors(manager, OwnTables::optionsDrop());
+        if (!runKeepingErrors(manager, OwnTables::optionsCreateBatch()))
+            ui::msgBox(QStringLiteral("Create table ODQ_Options failed"));
+        if (!runKeepingErrors(manager, OwnTables::optionsGrant()))
+            ui::msgBox(QStringLiteral("Grant on ODQ_Options failed"));
+        if (!runKeepingErrors(manager, OwnTables::optionsPresetInsert())) {
+            const QString reason = manager.errors().first().description();
+            ui::msgBox(QStringLiteral("Initial preset of options failed"));
+            ui::msgBox(reason);
+        }
+    } catch (const ui::ProgramEnded&) {
+        throw;
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        ui::setBusy(false);
+        reportError(QStringLiteral("frm_Main.CreateTable_Options"), failure);
+    }
+}
+
+bool OwnTableSetup::DeleteAllVendors() {
+    if (confirm(QStringLiteral("Really delete ALL Vendors?")) != ui::Answer::Ok)
+        return false;
+    return General::RunOrTell(hostdb::sharedConnection(),
+                              QStringLiteral("delete from qv.ODQ_Vendors"),
+                              QStringLiteral("The database refused to delete the vendors:"),
+                              QStringLiteral("No vendor has been deleted."));
+}
+
+bool OwnTableSetup::DeleteAllWorkorders() {
+    if (confirm(QStringLiteral("Really delete ALL workorders?")) != ui::Answer::Ok)
+        return false;
+    return General::RunOrTell(hostdb::sharedConnection(),
+                              QStringLiteral("delete from qv.ODQ_workorders"),
+                              QStringLiteral("The database refused to delete the work orders:"),
+                              QStringLiteral("No work order has been deleted."));
+}
+
+void OwnTableSetup::RemoveAllTables() {
+    AppState& s = appState();
+    if (confirm(QStringLiteral("Really kill all Sendaway tables?")) != ui::Answer::Ok)
+        return;
+    s.gPwdDlgCaption = kRemoveCaption;
+    s.gPwdDlgMessage = kRemoveMessage;
+    s.gPwdDlgUserID.clear();
+    s.gPwdDlgPassword.clear();
+    {
+        frm_GetQVpassword dialog(mMain.owner);
+        ui::execModal(dialog);
+    }
+    const QString password = s.gPwdDlgPassword.trimmed();
+    if (password.isEmpty())
+        return;
+
+    db::Connection manager;
+    try {
+        manager.open(managerConnectionText(password));
+    } catch (const db::DbError& e) {
+        ui::msgBox(QStringLiteral("The system manager could not log in:\n\n") + e.description() +
+                       QStringLiteral("\n\nNo table has been removed."),
+                   ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Warning"));
+        return;
+    }
+    // All three go, or none: a table left behind alone would be worse than
+    // all of them.
+    const bool dropped = General::RunOrTell(
+        manager,
+        QStringLiteral("drop table odq_Vendors; drop table odq_options; drop table odq_workorders"),
+        QStringLiteral("The database refused to remove the Sendaway tables:"),
+        QStringLiteral("No table has been removed."));
+    ignoreErrors([&] { manager.close(); });
+    if (!dropped)
+        return;
+    ignoreErrors([&] {
+        if (s.gConn && s.gConn->isOpen())
+            s.gConn->close();
+    });
+    ui::msgBox(QStringLiteral("Terminating"));
+    ui::endProgram(0);
+}

@@ -1,0 +1,18 @@
+#include "TaskScreens.h"
+#include "reports/GridReportScreen.h"
+#include "vendors/frm_Vendors.h"
+
+namespace TaskScreens {
+
+// One registration per task screen, added here as each screen arrives. Until
+// a task has its screen, its menu entry, key and button run their checks and
+// open nothing.
+void registerProgramScreens() {
+    registerScreen(Task::Vendors, [](const Context& c) {
+        return std::make_unique<frm_Vendors>(c.parent, c.lockMenu);
+    });
+    registerScreen(Task::GridReports,
+                   [](const Context& c) { return createGridReportScreen(c.parent); });
+}
+
+} // namespace TaskScreens

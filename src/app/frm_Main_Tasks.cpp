@@ -1,0 +1,491 @@
+// The main window's menus, toolbar and status area: what opens each task
+// screen, who may use which entry, the compact layout, the status figures and
+// the Tools and Help entries.
+
+#include "MainToolBar.h"
+#include "Metrics.h"
+#include "core/AppState.h"
+#include "core/ErrorReporting.h"
+#include "core/VbConvert.h"
+#include "frm_Main.h"
+#include "hostdb/SharedConnection.h"
+#include "hostdb/TableChecks.h"
+#include "platform/Locale.h"
+#include "platform/Twips.h"
+#include "schema/SampleVendors.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+
+namespace {
+
+const QString kNoVendors = QStringLiteral(
+    "There are no vendors. These must be added before shipping.\n\n\nAdd vendors now?");
+const QString kNoOpenWorkOrders = QStringLiteral("There are no open work orders!");
+
+// Below this width (twips) the window switches to its compact layout; from
+// the second one on it has room for the logo.
+constexpr int kCompactBelow = 6255;
+constexpr int kLogoFrom = 9360;
+constexpr int kCompactHeight = 6015;
+
+const QColor kModeColour(0, 0, 192);
+
+QString gProgramFolder;
+
+QColor greyText() {
+    return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+}
+
+void setTextColour(QLabel* label, const QColor& colour) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+}
+
+QAction* addEntry(QMenu* menu, const char* name, const char* caption,
+                  const QKeySequence& key = {}) {
+    QAction* a = menu->addAction(QString::fromLatin1(caption));
+    a->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty())
+        a->setShortcut(key);
+    return a;
+}
+
+QActionGroup* groupOf(QObject* owner, std::initializer_list<QAction*> actions) {
+    auto* group = new QActionGroup(owner);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    for (QAction* a : actions)
+        group->addAction(a);
+    return group;
+}
+
+bool isLookOnly() {
+    return appState().gUserLevel == QLatin1String("0");
+}
+
+} // namespace
+
+void frm_Main::createMenus() {
+    const bool maintenance = mCommandLine.maintenance;
+
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnu_Log_In = addEntry(mnuFile, "mnu_Log_In", "&Log-in as a new user", Qt::CTRL | Qt::Key_L);
+    mnuLog_out = addEntry(mnuFile, "mnuLog_out", "Log-&Out");
+    mnuLog_out->setEnabled(false);
+    mnuFile->addSeparator();
+    mnuExit = addEntry(mnuFile, "mnuExit", "E&xit");
+
+    mnuTasks = menuBar()->addMenu(QStringLiteral("&Tasks"));
+    mnuTasks->setObjectName(QStringLiteral("mnuTasks"));
+    mnuShip = addEntry(mnuTasks, "mnuShip", "Ship Stuff", Qt::Key_F2);
+    mnuUodate = addEntry(mnuTasks, "mnuUodate", "Update Notes", Qt::Key_F3);
+    mnuUpdate = addEntry(mnuTasks, "mnuUpdate", "Stuff is back", Qt::Key_F4);
+    mnuSepVendors = mnuTasks->addSeparator();
+    mnuSepVendors->setObjectName(QStringLiteral("mnuSepVendors"));
+    mnuSepVendors->setVisible(maintenance);
+    mnuAddSub = addEntry(mnuTasks, "mnuAddSub", "&Vendors", Qt::Key_F5);
+
+    mnuReports = menuBar()->addMenu(QStringLiteral("&Reports"));
+    mnuReports->setObjectName(QStringLiteral("mnuReports"));
+    mnuCannedReports = addEntry(mnuReports, "mnuCannedReports", "Grid Reports", Qt::Key_F6);
+    mnuRunCrystal = addEntry(mnuReports, "mnuRunCrystal", "Crystal Reports", Qt::Key_F7);
+
+    mnuTools = menuBar()->addMenu(QStringLiteral("T&ools"));
+    mnuTools->setObjectName(QStringLiteral("mnuTools"));
+    mnuRunQuorvel = addEntry(mnuTools, "mnuRunQuorvel", "Run Quorvel", Qt::CTRL | Qt::Key_T);
+    mnuTools->addSeparator();
+    mnuTmpLoadVendors = addEntry(mnuTools, "mnuTmpLoadVendors", "Tmp - Load Vendors");
+    mnuTmpDeleteVendors = addEntry(mnuTools, "mnuTmpDeleteVendors", "Tmp - Delete all vendors");
+    mnuTmpDeleteWorkorders =
+        addEntry(mnuTools, "mnuTmpDeleteWorkorders", "Tmp - Delete all workorders");
+    mnuTmpRemoveTables = addEntry(mnuTools, "mnuTmpRemoveTables", "Tmp - Remove all ODQ Tables");
+    mnuSepMaintenance = mnuTools->addSeparator();
+    mnuSepMaintenance->setObjectName(QStringLiteral("mnuSepMaintenance"));
+    for (QAction* a : {mnuTmpLoadVendors, mnuTmpDeleteVendors, mnuTmpDeleteWorkorders,
+                       mnuTmpRemoveTables, mnuSepMaintenance})
+        a->setVisible(maintenance);
+    mnuFixWorkorders =
+        addEntry(mnuTools, "mnuFixWorkorders", "Fix Workorders", Qt::CTRL | Qt::Key_F);
+    mnuFixWorkorders->setEnabled(false);
+    mnuOptions = addEntry(mnuTools, "mnuOptions", "&Options", Qt::CTRL | Qt::Key_O);
+    mnuOptions->setEnabled(false);
+
+    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelpAbout = addEntry(mnuHelp, "mnuHelpAbout", "&About ");
+
+    // The locks act on whole groups; an entry's own state (the level rule of
+    // Fix Workorders and Options) comes back when its group is unlocked.
+    mTaskEntries = groupOf(this, {mnuShip, mnuUodate, mnuUpdate, mnuAddSub});
+    mReportEntries = groupOf(this, {mnuCannedReports, mnuRunCrystal});
+    mToolEntries =
+        groupOf(this, {mnuRunQuorvel, mnuTmpLoadVendors, mnuTmpDeleteVendors,
+                       mnuTmpDeleteWorkorders, mnuTmpRemoveTables, mnuFixWorkorders, mnuOptions});
+
+    // The keys keep working in the compact layout, where the menu bar is hidden.
+    for (QMenu* menu : {mnuFile, mnuTasks, mnuReports, mnuTools, mnuHelp})
+        addActions(menu->actions());
+
+    connect(mnu_Log_In, &QAction::triggered, this, &frm_Main::mnu_Log_In_Click);
+    connect(mnuLog_out, &QAction::triggered, this, &frm_Main::mnuLog_Out_Click);
+    connect(mnuExit, &QAction::triggered, this, &frm_Main::mnuExit_Click);
+    connect(mnuShip, &QAction::triggered, this, &frm_Main::mnuShip_Click);
+    connect(mnuUodate, &QAction::triggered, this, &frm_Main::mnuUodate_Click);
+    connect(mnuUpdate, &QAction::triggered, this, &frm_Main::mnuUpdate_Click);
+    connect(mnuAddSub, &QAction::triggered, this, &frm_Main::mnuAddSub_Click);
+    connect(mnuCannedReports, &QAction::triggered, this, &frm_Main::mnuCannedReports_Click);
+    connect(mnuRunCrystal, &QAction::triggered, this, &frm_Main::mnuRunCrystal_Click);
+    connect(mnuRunQuorvel, &QAction::triggered, this, &frm_Main::mnuRunQuorvel_Click);
+    connect(mnuTmpLoadVendors, &QAction::triggered, this, &frm_Main::mnuTmpLoadVendors_Click);
+    connect(mnuTmpDeleteVendors, &QAction::triggered, this, &frm_Main::mnuTmpDeleteVendors_Click);
+    connect(mnuTmpDeleteWorkorders, &QAction::triggered, this,
+            &frm_Main::mnuTmpDeleteWorkorders_Click);
+    connect(mnuTmpRemoveTables, &QAction::triggered, this, &frm_Main::mnuTmpRemoveTables_Click);
+    connect(mnuFixWorkorders, &QAction::triggered, this, &frm_Main::mnuFixWorkorders_Click);
+    connect(mnuOptions, &QAction::triggered, this, &frm_Main::mnuOptions_Click);
+    connect(mnuHelpAbout, &QAction::triggered, this, &frm_Main::mnuHelpAbout_Click);
+}
+
+void frm_Main::createToolBar() {
+    tbToolBar = new MainToolBar(centralWidget());
+    cmd_Check_Out = tbToolBar->cmd_Check_Out;
+    cmd_Notes = tbToolBar->cmd_Notes;
+    cmdCheck_in = tbToolBar->cmdCheck_in;
+    cmd_Vendors = tbToolBar->cmd_Vendors;
+    cmd_Rpt = tbToolBar->cmd_Rpt;
+    lbl_Mode = tbToolBar->lbl_Mode;
+    lbl_Metrics = tbToolBar->lbl_Metrics;
+    pic_NorvaneLogo = tbToolBar->pic_NorvaneLogo;
+    // Alt+R belongs to the Reports menu while the menu bar shows.
+    cmd_Rpt->setShortcut(QKeySequence());
+
+    connect(cmd_Check_Out, &QToolButton::clicked, this, &frm_Main::cmd_Check_Out_Click);
+    connect(cmd_Notes, &QToolButton::clicked, this, &frm_Main::cmd_Notes_Click);
+    connect(cmdCheck_in, &QToolButton::clicked, this, &frm_Main::cmdCheck_in_Click);
+    connect(cmd_Vendors, &QToolButton::clicked, this, &frm_Main::cmd_Vendors_Click);
+    connect(cmd_Rpt, &QToolButton::clicked, this, &frm_Main::cmd_Rpt_Click);
+}
+
+// --- Permissions and status ------------------------------------------------
+
+void frm_Main::LockMenu(bool enabled) {
+    reportErrors("frm_Main.LockMenu", [&] {
+        mUnlocked = enabled;
+        applyLock();
+        setMetricColours();
+    });
+}
+
+void frm_Main::applyLock() {
+    const bool tasks = mUnlocked && !isLookOnly();
+    mnuTasks->setEnabled(tasks);
+    mTaskEntries->setEnabled(tasks);
+    mnuReports->setEnabled(mUnlocked);
+    mReportEntries->setEnabled(mUnlocked);
+    mnuTools->setEnabled(mUnlocked);
+    mToolEntries->setEnabled(mUnlocked);
+    cmd_Check_Out->setEnabled(tasks);
+    cmd_Notes->setEnabled(tasks);
+    cmdCheck_in->setEnabled(tasks);
+    cmd_Vendors->setEnabled(mUnlocked);
+    cmd_Rpt->setEnabled(mUnlocked);
+}
+
+void frm_Main::setMetricColours() {
+    if (!mUnlocked) {
+        for (QLabel* label : {lbl_Mode, lbl_Metrics[0], lbl_Metrics[1], lbl_Metrics[2]})
+            setTextColour(label, greyText());
+        return;
+    }
+    setTextColour(lbl_Mode, kModeColour);
+    setTextColour(lbl_Metrics[0], Qt::black);
+    setTextColour(lbl_Metrics[1],
+                  appState().gItemsOverdue <= 0 ? QColor(Qt::black) : QColor(Qt::red));
+    setTextColour(lbl_Metrics[2], Qt::black);
+}
+
+void frm_Main::clearStatus() {
+    lbl_Mode->hide();
+    for (QLabel* label : lbl_Metrics) {
+        label->clear();
+        label->hide();
+    }
+}
+
+void frm_Main::Update_Level_Segregate() {
+    reportErrors("frm_Main.Update_Level_Segregate", [&] {
+        const AppState& s = appState();
+        lbl_Mode->hide();
+        const bool lookOnly = vb::Val(s.gUserLevel) == 0;
+        QString mode;
+        if (s.gSegregate.toUpper() != QLatin1String("QV")) {
+            ui::msgBox(QStringLiteral("The system manager has assigned you to the \"") +
+                           s.gSegregate +
+                           QStringLiteral("\" segregate.\n\nYou will only be able to ship, "
+                                          "receive or report on items from this segregate."),
+                       ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Notice..."));
+            mode = QStringLiteral("Segregate: ") + s.gSegregate +
+                   (lookOnly ? QStringLiteral(" (look only) ") : QStringLiteral(" "));
+        } else if (lookOnly) {
+            mode = QStringLiteral("Look only ");
+        }
+        if (!mode.isEmpty()) {
+            lbl_Mode->setText(mode);
+            lbl_Mode->show();
+        }
+        tbToolBar->statusChanged();
+    });
+}
+
+void frm_Main::ShowMetrics() {
+    AppState& s = appState();
+    const Metrics::Figures f = Metrics::Read(hostdb::sharedConnection(), s.gSegregate);
+    s.gItemsOut = f.itemsOut;
+    s.gItemsOverdue = f.overdue;
+
+    lbl_Metrics[0]->setText(Metrics::ItemsOutText(f.itemsOut));
+    if (f.overdue > 0) {
+        lbl_Metrics[1]->setText(Metrics::OverdueText(f.overdue));
+        // Red while the main window has the user; grey behind a task screen.
+        const bool screenOpen = QApplication::activeModalWidget() != nullptr;
+        setTextColour(lbl_Metrics[1], screenOpen ? greyText() : QColor(Qt::red));
+        lbl_Metrics[1]->show();
+    } else {
+        lbl_Metrics[1]->clear();
+        lbl_Metrics[1]->hide();
+    }
+    lbl_Metrics[2]->setText(Metrics::ShippedText(f.shippedThisYear, f.cost, Locale::userLocale()));
+    lbl_Metrics[0]->show();
+    lbl_Metrics[2]->show();
+    tbToolBar->statusChanged();
+}
+
+// --- Layout --------------------------------------------------------------
+
+void frm_Main::MDIForm_Resize() {
+    reportErrors("frm_Main.MDIForm_Resize", [&] {
+        if (isMinimized()) {
+            setWindowTitle(QStringLiteral("Sendaway"));
+            return;
+        }
+        const int widthTwips = Twips::fromPixelsX(width());
+        const bool compact = widthTwips < kCompactBelow;
+        if (compact) {
+            setWindowTitle(QString());
+            const int compactHeight = Twips::toPixelsY(kCompactHeight);
+            if (height() != compactHeight && !isMaximized() && !isFullScreen())
+                resize(width(), compactHeight);
+        } else {
+            setWindowTitle(QStringLiteral("Sendaway"));
+        }
+        for (QMenu* menu : {mnuFile, mnuTasks, mnuReports, mnuTools, mnuHelp})
+            menu->menuAction()->setVisible(!compact);
+        menuBar()->setVisible(!compact);
+        if (compact != tbToolBar->isCompact()) {
+            mFrameLayout->setDirection(compact ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+            tbToolBar->setCompact(compact);
+            // Without the menu bar, Alt+R is the Reports button's.
+            cmd_Rpt->setShortcut(compact ? QKeySequence::mnemonic(cmd_Rpt->text())
+                                         : QKeySequence());
+        }
+        tbToolBar->setLogoShown(widthTwips >= kLogoFrom);
+    });
+}
+
+// --- Task screens --------------------------------------------------------
+
+TaskScreens::Context frm_Main::taskContext() {
+    return {this, [this](bool enabled) { LockMenu(enabled); }, [this] { ShowMetrics(); }};
+}
+
+bool frm_Main::openTask(Task task) {
+    std::unique_ptr<QDialog> screen = TaskScreens::create(task, taskContext());
+    if (!screen)
+        return false;
+    switch (task) {
+    case Task::ShipStuff:
+    case Task::UpdateNotes:
+    case Task::StuffIsBack:
+    case Task::Vendors:
+        // These screens keep the main window locked while they are open.
+        LockMenu(false);
+        break;
+    default:
+        break;
+    }
+    ui::execModal(*screen);
+    return true;
+}
+
+void frm_Main::openShipStuff() {
+    if (General::TableHasRecords(QStringLiteral("ODQ_Vendors"))) {
+        openTask(Task::ShipStuff);
+        LockMenu(true);
+        return;
+    }
+    if (ui::msgBox(kNoVendors, ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Notice")) ==
+        ui::Answer::Yes)
+        openVendors();
+}
+
+void frm_Main::openUpdateNotes() {
+    if (General::TableHasRecords(QStringLiteral("qv.odq_workorders"),
+                                 QStringLiteral("qv.odq_WorkOrders.WorkOrderStatus = 'Open'"))) {
+        openTask(Task::UpdateNotes);
+        LockMenu(true);
+        return;
+    }
+    ui::msgBox(kNoOpenWorkOrders, ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Notice..."));
+}
+
+void frm_Main::openStuffIsBack() {
+    tbToolBar->setFocus();
+    if (General::TableHasRecords(QStringLiteral("qv.ODQ_workorders"),
+                                 QStringLiteral("WorkOrderStatus = 'open'"))) {
+        openTask(Task::StuffIsBack);
+        LockMenu(true);
+        return;
+    }
+    ui::msgBox(kNoOpenWorkOrders, ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Notice..."));
+}
+
+void frm_Main::openVendors() {
+    openTask(Task::Vendors);
+    LockMenu(true);
+}
+
+void frm_Main::openReports(Task task) {
+    LockMenu(false);
+    openTask(task);
+    LockMenu(true);
+}
+
+void frm_Main::mnuShip_Click() {
+    reportErrors("frm_Main.mnuShip_Click", [&] { openShipStuff(); });
+}
+
+void frm_Main::cmd_Check_Out_Click() {
+    reportErrors("cmd_Check_Out_Click", [&] {
+        tbToolBar->setFocus();
+        openShipStuff();
+    });
+}
+
+void frm_Main::mnuUodate_Click() {
+    reportErrors("frm_Main.mnuUodate_Click", [&] { openUpdateNotes(); });
+}
+
+void frm_Main::cmd_Notes_Click() {
+    mnuUodate_Click();
+}
+
+void frm_Main::mnuUpdate_Click() {
+    reportErrors("frm_Main.mnuUpdate_Click", [&] { openStuffIsBack(); });
+}
+
+void frm_Main::cmdCheck_in_Click() {
+    reportErrors("frm_Main.cmdChecks_Click", [&] { openStuffIsBack(); });
+}
+
+void frm_Main::mnuAddSub_Click() {
+    reportErrors("frm_Main.mnuAddSub_Click", [&] { openVendors(); });
+}
+
+void frm_Main::cmd_Vendors_Click() {
+    reportErrors("frm_Main.cmd_Vendors_Click", [&] { openVendors(); });
+}
+
+void frm_Main::mnuCannedReports_Click() {
+    reportErrors("frm_Main.mnuCannedReports_Click", [&] { openReports(Task::GridReports); });
+}
+
+void frm_Main::mnuRunCrystal_Click() {
+    reportErrors("frm_Main.mnuRunCrystal_Click", [&] { openReports(Task::CrystalReports); });
+}
+
+void frm_Main::cmd_Rpt_Click() {
+    reportErrors("frm_Main.cmd_Rpt_Click",
+                 [&] { mnuReports->popup(cmd_Rpt->mapToGlobal(QPoint(0, cmd_Rpt->height()))); });
+}
+
+void frm_Main::mnuFixWorkorders_Click() {
+    reportErrors("frm_Main.mnuFixWorkorders_Click", [&] {
+        openTask(Task::FixWorkorders);
+        ShowMetrics();
+    });
+}
+
+void frm_Main::mnuOptions_Click() {
+    reportErrors("Sendaway.frm_Main.mnuOptions_Click", [&] { openTask(Task::Options); });
+}
+
+// --- Tools and Help ------------------------------------------------------
+
+QString frm_Main::ProgramFolder() {
+    return gProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : gProgramFolder;
+}
+
+void frm_Main::setProgramFolder(const QString& folder) {
+    gProgramFolder = folder;
+}
+
+void frm_Main::mnuRunQuorvel_Click() {
+    reportErrors("Sendaway.frm_Main.mnuRunQuorvel_Click", [&] {
+        const AppState& s = appState();
+        const QString folder = ProgramFolder();
+        const QString program = QDir(folder).filePath(QStringLiteral("quorvel.exe"));
+        if (!QFileInfo::exists(program)) {
+            ui::msgBox(QStringLiteral("Cannot locate Quorvel in directory\n\"") +
+                       QDir::toNativeSeparators(folder) + QStringLiteral("\""));
+            return;
+        }
+        const QString login = QStringLiteral(" dsn = ") + s.gDSN + QStringLiteral(";UID=") +
+                              s.gUID + QStringLiteral("; PWD=") + s.gPWD;
+        if (!ui::startProgram(program, {QStringLiteral("-l"), login}))
+            ui::msgBox(QStringLiteral("Quorvel could not be started:\n\"") +
+                           QDir::toNativeSeparators(program) + QStringLiteral("\""),
+                       ui::Buttons::Ok, ui::Icon::Warning);
+    });
+}
+
+void frm_Main::mnuTmpLoadVendors_Click() {
+    SampleVendors::mnuLoadVendors_Click();
+}
+
+void frm_Main::mnuTmpDeleteVendors_Click() {
+    reportErrors("frm_Main.mnuTmpDeleteVendors_Click", [&] { ownTables().DeleteAllVendors(); });
+}
+
+void frm_Main::mnuTmpDeleteWorkorders_Click() {
+    reportErrors("frm_Main.mnuTmpDeleteWorkorders_Click", [&] {
+        if (ownTables().DeleteAllWorkorders())
+            ShowMetrics();
+    });
+}
+
+void frm_Main::mnuTmpRemoveTables_Click() {
+    reportErrors("frm_Main.mnuTmpRemoveTables_Click", [&] { ownTables().RemoveAllTables(); });
+}
+
+void frm_Main::mnuHelpAbout_Click() {
+    reportErrors("frm_Main.mnuHelpAbout_Click", [&] {
+        lblBuild->setText(BuildLabel());
+        placeSplash(mdiArea->height());
+        pic_Splash->show();
+        pic_Splash->raise();
+        ui::pause(3000);
+        pic_Splash->hide();
+    });
+}

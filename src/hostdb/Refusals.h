@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+namespace General {
+
+// Runs one statement (or batch) in a transaction of its own. When the database
+// refuses it, everything is rolled back and the user is told: `refused`, the
+// database's own message, then `unchanged` (what stayed as it was). True when
+// the statement ran.
+bool RunOrTell(db::Connection& conn, const QString& sql, const QString& refused,
+               const QString& unchanged);
+
+} // namespace General
