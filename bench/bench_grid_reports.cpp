@@ -1,0 +1,159 @@
+// Grid report figures over a large history: 100,000 closed work orders on
+// 100,000 items. The three steps a user waits for on "All external service
+// records", each through the real report screen and its grid (the window is
+// repainted before a step counts as done):
+//   open    RunQuery: the statement, reading the rows, the title, fitting widths
+//   sort    a header click (the direction alternates, the column changes)
+//   filter  typing a prefix into the vendor name's filter cell
+// and, for comparison, the statement alone read into a row set.
+// Goal: each under one second on the development machine.
+//
+// Run: build-rel/bench/bench_grid_reports [--benchmark_filter=...]
+
+#include "core/AppState.h"
+#include "data/BigData.h"
+#include "platform/Clock.h"
+#include "platform/Locale.h"
+#include "platform/ui/ScriptedUi.h"
+#include "reports/FilterHeader.h"
+#include "reports/ReportTableModel.h"
+#include "reports/frm_Reports_Canned.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int kWorkOrders = 100000;
+
+struct BigReports {
+    QTemporaryDir dir;
+    ui::ScriptedUi script; // no prompt may wait for a user
+    std::unique_ptr<frm_Reports_Canned> screen;
+
+    BigReports() {
+        bigdata::Options options;
+        options.items = 100000;
+        options.workOrders = kWorkOrders;
+        options.openPercent = 0;
+        options.referenceDate = QDate(2024, 3, 15);
+        Clock::setFixed(QDateTime(options.referenceDate, QTime(10, 30)));
+        bigdata::layOut(dir.path(), options);
+
+        AppState& s = appState();
+        const hoststub::DemoUser& demo =
+            hoststub::demoUser(QString::fromLatin1(hoststub::kDemoUid));
+        s.gConn = std::make_unique<db::Connection>();
+        s.gConn->open(QStringLiteral("PROVIDER=MSDASQL;dsn=%1;uid=%2;pwd=%3;")
+                          .arg(QString::fromLatin1(hoststub::kDemoDsn), demo.uid, demo.password));
+        s.gLoggedIn = true;
+        s.gUID = demo.uid;
+        s.gSegregate = demo.segregate;
+        s.gUserLevel = demo.level;
+        s.gDesktop = QStringLiteral("Default");
+        s.gTitleSet = 1;
+        s.gDateFormat = QStringLiteral("m/d/yyyy");
+        db::Recordset titles = s.gConn->openRecordset(
+            QStringLiteral("select * from qv.ME2_Customiz where desktop = 'default'"));
+        titles.detach();
+        s.grs_Customiz = std::move(titles);
+        s.gOpt_ServiceTypeLabel_1 = QStringLiteral("Just Calibrate");
+
+        screen = std::make_unique<frm_Reports_Canned>();
+        screen->show();
+        QApplication::processEvents();
+        screen->TreeView1->setCurrentItem(screen->TreeView1->topLevelItem(1)->child(0));
+    }
+
+    void open() {
+        screen->RunQuery();
+        QApplication::processEvents();
+    }
+    int column(const char* caption) const {
+        return screen->model().columnOf(QString::fromLatin1(caption));
+    }
+};
+
+BigReports& reports() {
+    static BigReports big;
+    return big;
+}
+
+void BM_OpenAllExternalServiceRecords(benchmark::State& state) {
+    BigReports& r = reports();
+    for (auto _ : state) {
+        r.open();
+        benchmark::DoNotOptimize(r.screen->model().rowCount());
+    }
+    state.counters["rows"] = r.screen->model().rowCount();
+    state.SetLabel(r.screen->lbl_Title->text().toStdString());
+}
+BENCHMARK(BM_OpenAllExternalServiceRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The part of opening that is the data layer's: the same statement read into a
+// row set, without the screen.
+void BM_StatementAlone(benchmark::State& state) {
+    BigReports& r = reports();
+    const QString sql = r.screen->TreeView1->topLevelItem(1)
+                            ->child(0)
+                            ->data(0, frm_Reports_Canned::StatementRole)
+                            .toString();
+    for (auto _ : state) {
+        db::Recordset rows = appState().gConn->openRecordset(sql);
+        benchmark::DoNotOptimize(rows.recordCount());
+    }
+}
+BENCHMARK(BM_StatementAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SortByHeaderClick(benchmark::State& state) {
+    BigReports& r = reports();
+    r.open();
+    const int columns[] = {r.column("Vendor Name"), r.column("ShipDate"), r.column("FinalCost"),
+                           r.column("Asset Number")};
+    int i = 0;
+    for (auto _ : state) {
+        r.screen->Grid_HeadClick(columns[i++ % 4]);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(r.screen->rows().sort());
+    }
+}
+BENCHMARK(BM_SortByHeaderClick)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+void BM_FilterByTypedPrefix(benchmark::State& state) {
+    BigReports& r = reports();
+    r.open();
+    r.screen->cmd_Filter->setChecked(true);
+    QLineEdit* cell = r.screen->GridHeader->filterCell(r.column("Vendor Name"));
+    const char* prefixes[] = {"n", "no", "s", "su"};
+    int i = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        cell->setText(QString::fromLatin1(prefixes[i++ % 4]));
+        QApplication::processEvents();
+        shown = r.screen->model().rowCount();
+    }
+    state.counters["rows shown"] = shown;
+}
+BENCHMARK(BM_FilterByTypedPrefix)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Locale::setUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    benchmark::Initialize(&argc, argv);
+    reports(); // lay out the large installation before anything is timed
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    reports().screen.reset();
+    resetAppState();
+    return 0;
+}

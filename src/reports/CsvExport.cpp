@@ -1,0 +1,75 @@
+#include "CsvExport.h"
+
+#include "ReportTableModel.h"
+#include "core/AppError.h"
+
+#include <QIODevice>
+#include <QSaveFile>
+
+namespace CsvExport {
+namespace {
+
+constexpr qint32 kFileAccessError = 75;
+constexpr int kFlushAt = 1 << 20;
+
+void put(QIODevice& out, QString& pending) {
+    const QByteArray bytes = pending.toUtf8();
+    if (out.write(bytes) != bytes.size())
+        throw AppError(kFileAccessError,
+                       QStringLiteral("Path/File access error: ") + out.errorString());
+    pending.clear();
+}
+
+} // namespace
+
+QString quoted(const QString& value) {
+    QString out;
+    out.reserve(value.size() + 2);
+    out += QLatin1Char('"');
+    for (QChar c : value) {
+        if (c == QLatin1Char('"'))
+            out += QLatin1Char('"');
+        out += c;
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+void write(QIODevice& out, const ReportTableModel& model) {
+    const int columns = model.columnCount();
+    const int rows = model.rowCount();
+    QString pending(QChar(0xFEFF));
+    auto endLine = [&] {
+        pending += QLatin1String("\r\n");
+        if (pending.size() >= kFlushAt)
+            put(out, pending);
+    };
+    for (int c = 0; c < columns; ++c) {
+        if (c > 0)
+            pending += QLatin1Char(',');
+        pending += quoted(model.column(c).caption);
+    }
+    endLine();
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            if (c > 0)
+                pending += QLatin1Char(',');
+            pending += quoted(model.fullText(r, c));
+        }
+        endLine();
+    }
+    put(out, pending);
+}
+
+void save(const QString& path, const ReportTableModel& model) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError(kFileAccessError, QStringLiteral("Path/File access error: ") + path +
+                                             QStringLiteral(": ") + file.errorString());
+    write(file, model);
+    if (!file.commit())
+        throw AppError(kFileAccessError, QStringLiteral("Path/File access error: ") + path +
+                                             QStringLiteral(": ") + file.errorString());
+}
+
+} // namespace CsvExport

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+class QPaintDevice;
+class QPagedPaintDevice;
+class ReportTableModel;
+
+// Prints a grid report: on every page a header line (14-point bold), the
+// grid's caption bar when it has one, the column captions and as many rows as
+// fit, and a footer line at the bottom. Columns keep the widths they have on
+// screen; a grid wider than the page is scaled down to the page's width.
+namespace GridPrinter {
+
+struct Page {
+    QString header;  // "12 - Items Out By Ship Date"
+    QString caption; // " Filter: ..." or empty for no caption bar
+    QString footer;  // "Printed: 3/15/24"
+    // The columns' widths on screen in pixels (0: not printed), measured at
+    // screenDpi dots per inch, and the fonts of the cells and the captions
+    // there: the page uses the same fonts, so every text fits its column as it
+    // does on screen.
+    QVector<int> columnWidths;
+    qreal screenDpi = 96;
+    QFont cellFont;
+    QFont captionFont;
+};
+
+// The number of pages the rows take on device.
+int pageCount(const QPaintDevice& device, const ReportTableModel& model, const Page& page);
+
+// Paints every page on a printer or PDF file. Throws AppError (482, printer
+// error) when the device cannot be painted on.
+void print(QPagedPaintDevice& device, const ReportTableModel& model, const Page& page);
+
+// Paints every page on any device, calling newPage between two pages (false:
+// the device failed).
+void paint(QPaintDevice& device, const std::function<bool()>& newPage,
+           const ReportTableModel& model, const Page& page);
+
+} // namespace GridPrinter
