@@ -95,7 +95,12 @@ bool validDate(const Number& year, int month, const Number& day) {
 } // namespace
 
 QLocale userLocale() {
-    return gUserLocale ? *gUserLocale : QLocale::system();
+    if (gUserLocale)
+        return *gUserLocale;
+    // A machine left on the POSIX "C" locale formats as US English does.
+    const QLocale system = QLocale::system();
+    return system.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                           : system;
 }
 
 void setUserLocale(const QLocale& locale) {
