@@ -25,6 +25,7 @@ public:
 
     Tokens level(int depth) {
         Tokens out;
+        out.reserve(depth == 0 ? int(s.size() / 6) : 8);
         bool lineBreak = false;
         while (i < s.size()) {
             const QChar c = s[i];
@@ -176,12 +177,6 @@ bool needsSpace(const Token& prev, const Token& next) {
     return true;
 }
 
-QString quote(const QString& text, QChar q) {
-    QString out = text;
-    out.replace(q, QString(q) + q);
-    return q + out + q;
-}
-
 } // namespace
 
 bool Token::isWord(const char* keyword) const {
@@ -208,26 +203,47 @@ Tokens tokenize(const QString& sql) {
     return Scanner(sql).level(0);
 }
 
-QString render(const Tokens& tokens) {
-    QString out;
+namespace {
+
+void appendQuoted(QString& out, const QString& text, QChar q) {
+    out += q;
+    for (QChar c : text) {
+        if (c == q)
+            out += q;
+        out += c;
+    }
+    out += q;
+}
+
+void renderInto(QString& out, const Tokens& tokens) {
     for (int i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
         if (i > 0 && needsSpace(tokens[i - 1], t))
             out += QLatin1Char(' ');
         switch (t.kind) {
         case TokenKind::String:
-            out += quote(t.text, QLatin1Char('\''));
+            appendQuoted(out, t.text, QLatin1Char('\''));
             break;
         case TokenKind::QuotedName:
-            out += quote(t.text, QLatin1Char('"'));
+            appendQuoted(out, t.text, QLatin1Char('"'));
             break;
         case TokenKind::Group:
-            out += QLatin1Char('(') + render(t.children) + QLatin1Char(')');
+            out += QLatin1Char('(');
+            renderInto(out, t.children);
+            out += QLatin1Char(')');
             break;
         default:
             out += t.text;
         }
     }
+}
+
+} // namespace
+
+QString render(const Tokens& tokens) {
+    QString out;
+    out.reserve(16 * int(tokens.size()) + 64);
+    renderInto(out, tokens);
     return out;
 }
 

@@ -489,7 +489,9 @@ Tokens translateQuery(const Tokens& in, Context& ctx, QStringList* into) {
         reject(QStringLiteral("WITH is not supported"));
     // Set operators join several selects; each is translated on its own.
     Tokens out;
+    out.reserve(in.size() + 8);
     Tokens part;
+    part.reserve(in.size());
     bool first = true;
     auto flush = [&]() {
         out += translateSingleSelect(part, ctx, first ? into : nullptr);

@@ -27,24 +27,24 @@ bool startsNewStatement(const Token& t, const Tokens& current) {
 
 // Statements end at ";" or where a line break is followed by a new insert,
 // update or delete.
-QVector<Tokens> splitStatements(const Tokens& all) {
+QVector<Tokens> splitStatements(Tokens&& all) {
     QVector<Tokens> out;
     Tokens current;
-    for (const Token& t : all) {
+    for (Token& t : all) {
         if (t.isSymbol(";")) {
             if (!current.isEmpty())
-                out.append(current);
-            current.clear();
+                out.append(std::move(current));
+            current = Tokens();
             continue;
         }
         if (startsNewStatement(t, current)) {
-            out.append(current);
-            current.clear();
+            out.append(std::move(current));
+            current = Tokens();
         }
-        current.append(t);
+        current.append(std::move(t));
     }
     if (!current.isEmpty())
-        out.append(current);
+        out.append(std::move(current));
     return out;
 }
 
@@ -202,7 +202,7 @@ Plan translate(const QString& sql, Catalog* catalog) {
             reject(QStringLiteral("a BEGIN batch must end with END"));
         all.removeLast();
     }
-    const QVector<Tokens> statements = splitStatements(all);
+    const QVector<Tokens> statements = splitStatements(std::move(all));
     if (statements.isEmpty())
         reject(QStringLiteral("the command holds no statement"));
     // Declarations come first in a batch, but variables may be named anywhere.

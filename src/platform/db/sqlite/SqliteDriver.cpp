@@ -230,6 +230,10 @@ void SqliteDriver::open(const ConnectionInfo& info) {
     sqlite3_db_config(mDb, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     exec("PRAGMA foreign_keys = ON");
     exec("PRAGMA recursive_triggers = OFF");
+    // Reports read a large history again and again (and sort it): keep up to
+    // 64 MB of it in memory rather than reading the file anew each time.
+    exec("PRAGMA cache_size = -65536");
+    exec("PRAGMA temp_store = MEMORY");
     registerFunctions(mDb, &mUser);
     sqlite3_set_authorizer(mDb, authorize, &mSystemManager);
 }
