@@ -8,4 +8,8 @@ QString SQLSafe(const QString& text) {
     return safe;
 }
 
+QString SQLQuoted(const QString& text) {
+    return QLatin1Char('\'') + SQLSafe(text) + QLatin1Char('\'');
+}
+
 } // namespace General

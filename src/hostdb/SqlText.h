@@ -7,4 +7,7 @@ namespace General {
 // Text made safe for an SQL literal between single quotes: every "'" doubled.
 QString SQLSafe(const QString& text);
 
+// The text as an SQL literal: between single quotes, every "'" doubled.
+QString SQLQuoted(const QString& text);
+
 } // namespace General

@@ -7,12 +7,10 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString quoted(const QString& text) {
-    return QLatin1Char('\'') + General::SQLSafe(text) + QLatin1Char('\'');
-}
+using General::SQLQuoted;
 
 QString where(const QString& wTag) {
-    return QStringLiteral(" Where wTag = ") + quoted(wTag) + QStringLiteral("; ");
+    return QStringLiteral(" Where wTag = ") + SQLQuoted(wTag) + QStringLiteral("; ");
 }
 
 } // namespace
@@ -47,7 +45,7 @@ QString Form_Load(const QString& segregate, const QString& assetTitle, bool show
 
 QString TypedEdit(const QString& field, const QString& cellText, const QString& wTag) {
     return kCrLf + QStringLiteral("Update QV.") + QStringLiteral("ODQ_WorkOrders") +
-           QStringLiteral(" set ") + field + QStringLiteral(" = ") + quoted(cellText) +
+           QStringLiteral(" set ") + field + QStringLiteral(" = ") + SQLQuoted(cellText) +
            QStringLiteral(" ") + where(wTag);
 }
 
@@ -61,7 +59,7 @@ QString NullEdit(const QString& field, const QString& wTag) {
 }
 
 QString mnuKillRow(const QString& wTag) {
-    return QStringLiteral("delete from qv.odq_workorders where wTag = ") + quoted(wTag) +
+    return QStringLiteral("delete from qv.odq_workorders where wTag = ") + SQLQuoted(wTag) +
            QStringLiteral("; ");
 }
 

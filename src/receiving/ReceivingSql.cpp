@@ -7,9 +7,7 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString quoted(const QString& text) {
-    return QLatin1Char('\'') + General::SQLSafe(text) + QLatin1Char('\'');
-}
+using General::SQLQuoted;
 
 // The FROM list both lists share: the work order, its vendor, its item and the
 // item's customer.
@@ -66,21 +64,21 @@ QString Open_WO() {
 QString CloseStatusStatement(const QString& segregate, const QString& statusField,
                              const QString& phraseIn, const QString& mTag) {
     return QStringLiteral("Update ") + segregate + QStringLiteral(".inventory set ") + statusField +
-           QStringLiteral(" = ") + quoted(phraseIn) + QStringLiteral(" where mtag = ") +
-           quoted(mTag) + QLatin1Char(';');
+           QStringLiteral(" = ") + SQLQuoted(phraseIn) + QStringLiteral(" where mtag = ") +
+           SQLQuoted(mTag) + QLatin1Char(';');
 }
 
 QString CloseSetList(const CloseData& data) {
     QString set;
     auto add = [&](const char* name, const QString& value) {
         set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(name) +
-               QStringLiteral(" = ") + quoted(value) + QLatin1Char(' ');
+               QStringLiteral(" = ") + SQLQuoted(value) + QLatin1Char(' ');
     };
     if (data.receiveDate.isValid())
         add("ReceiveDate", data.receiveDate.toString(QStringLiteral("yyyy-MM-dd")));
     if (!data.finalCost.isEmpty()) {
         if (set.isEmpty())
-            set = QStringLiteral(" FinalCost = ") + quoted(data.finalCost) + QLatin1Char(' ');
+            set = QStringLiteral(" FinalCost = ") + SQLQuoted(data.finalCost) + QLatin1Char(' ');
         else
             add("FinalCost", data.finalCost);
     }
@@ -95,7 +93,7 @@ QString CloseWorkOrderStatement(const CloseData& data, const QString& wTag, bool
     const QString set = CloseSetList(data);
     QString sql = QStringLiteral("Update qv.ODQ_Workorders set workorderstatus = 'Closed'");
     sql += set.isEmpty() ? QStringLiteral(" ") : QStringLiteral(", ") + set;
-    sql += QStringLiteral("WHERE wTag = ") + quoted(wTag);
+    sql += QStringLiteral("WHERE wTag = ") + SQLQuoted(wTag);
     if (inBatch)
         sql += QLatin1Char(';');
     return sql;
@@ -109,17 +107,17 @@ QString CloseMultipleWorkorders(const QStringList& statusStatements,
 QString CreateCalRecord(const CalFieldOptions& options, const CalRecord& record,
                         const QLocale& locale) {
     QString columns = QStringLiteral("Mtag, cTag, C2333, C2334, C2302, C2331, Cdsrc");
-    QString values = QStringList{quoted(record.mtag),
-                                 quoted(record.assetNumber + QLatin1Char(':') + record.tag),
-                                 quoted(calTime(record.time1)),
-                                 quoted(calTime(record.time2)),
-                                 quoted(record.interval),
-                                 quoted(record.intervalType),
+    QString values = QStringList{SQLQuoted(record.mtag),
+                                 SQLQuoted(record.assetNumber + QLatin1Char(':') + record.tag),
+                                 SQLQuoted(calTime(record.time1)),
+                                 SQLQuoted(calTime(record.time2)),
+                                 SQLQuoted(record.interval),
+                                 SQLQuoted(record.intervalType),
                                  QStringLiteral("'ODQ'")}
                          .join(QStringLiteral(", "));
     auto add = [&](const QString& column, const QString& value) {
         columns += QStringLiteral(", ") + column;
-        values += QStringLiteral(", ") + quoted(value);
+        values += QStringLiteral(", ") + SQLQuoted(value);
     };
     auto mapped = [](const QString& option) { return !option.trimmed().isEmpty(); };
 
@@ -153,12 +151,12 @@ QString CreateCalRecord(const CalFieldOptions& options, const CalRecord& record,
 
 QString Populate_ValField(const QString& fieldNumber) {
     return QStringLiteral("select val from qv.valfield where fldnum = ") +
-           quoted(fieldNumber.trimmed()) + QStringLiteral(" order by Val");
+           SQLQuoted(fieldNumber.trimmed()) + QStringLiteral(" order by Val");
 }
 
 QString Update_WO(const QString& notes, const QString& wTag) {
-    return QStringLiteral("Update qv.ODQ_Workorders set notes = ") + quoted(notes) +
-           QStringLiteral(" WHERE wTag = ") + quoted(wTag);
+    return QStringLiteral("Update qv.ODQ_Workorders set notes = ") + SQLQuoted(notes) +
+           QStringLiteral(" WHERE wTag = ") + SQLQuoted(wTag);
 }
 
 } // namespace ReceivingSql

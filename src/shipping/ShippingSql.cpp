@@ -7,9 +7,7 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString quoted(const QString& text) {
-    return QLatin1Char('\'') + General::SQLSafe(text) + QLatin1Char('\'');
-}
+using General::SQLQuoted;
 
 bool isBlank(const QString& text) {
     return text.trimmed().isEmpty();
@@ -41,13 +39,14 @@ QString Populate_Vendors() {
 QString UUT_List(const QStringList& assetNumbers) {
     QStringList items;
     for (const QString& asset : assetNumbers)
-        items << quoted(asset);
+        items << SQLQuoted(asset);
     return items.join(QLatin1Char(','));
 }
 
 QString cmd_Enter_ItemQuery(const QString& segregate, const QString& assetNumber) {
     return QStringLiteral("Select I4202, I4203, I4204, I4240, I4206, mtag from ") + segregate +
-           QStringLiteral(".inventory ") + QStringLiteral("where I4201 = ") + quoted(assetNumber);
+           QStringLiteral(".inventory ") + QStringLiteral("where I4201 = ") +
+           SQLQuoted(assetNumber);
 }
 
 QString mnuSelect_DueFilter(PickerEntry entry, int currentMonth) {
@@ -122,7 +121,7 @@ QString cmd_SaveRecord_Insert(const Shipment& shipment, int row) {
         values += value;
     };
     auto addText = [&](const char* column, const QString& text) {
-        add(QLatin1String(column) + QStringLiteral(", "), quoted(text) + QStringLiteral(", "));
+        add(QLatin1String(column) + QStringLiteral(", "), SQLQuoted(text) + QStringLiteral(", "));
     };
     const QString sep = QString(shipment.dateSeparator);
 
@@ -162,7 +161,7 @@ QString cmd_SaveRecord_Insert(const Shipment& shipment, int row) {
     if (!isBlank(shipment.other2))
         addText("Other_2", shipment.other2);
     if (!isBlank(shipment.other3))
-        add(QStringLiteral("Other_3 "), quoted(shipment.other3));
+        add(QStringLiteral("Other_3 "), SQLQuoted(shipment.other3));
     return QStringLiteral("Insert into qv.ODQ_WorkOrders (") + columns +
            QStringLiteral(" ) Values (") + values + QStringLiteral(");");
 }
@@ -170,8 +169,8 @@ QString cmd_SaveRecord_Insert(const Shipment& shipment, int row) {
 QString cmd_SaveRecord_StatusUpdate(const QString& segregate, const QString& statusField,
                                     const QString& phrase, const QString& mTag) {
     return QStringLiteral("Update ") + segregate + QStringLiteral(".inventory set ") + statusField +
-           QStringLiteral(" = ") + quoted(phrase) + QStringLiteral(" where mtag = ") +
-           quoted(mTag) + QLatin1Char(';');
+           QStringLiteral(" = ") + SQLQuoted(phrase) + QStringLiteral(" where mtag = ") +
+           SQLQuoted(mTag) + QLatin1Char(';');
 }
 
 QString cmd_SaveRecord_Batch(const Shipment& shipment) {

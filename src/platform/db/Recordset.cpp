@@ -3,7 +3,7 @@
 #include "CellValue.h"
 #include "Connection.h"
 #include "Criteria.h"
-#include "SortSpec.h"
+#include "SortOrder.h"
 
 #include <QDateTime>
 #include <algorithm>
