@@ -70,7 +70,8 @@ ColumnType mapType(const Tokens& words, const QString& column) {
         t.text = k.text;
         return t;
     }
-    reject(QStringLiteral("the column type \"%1\" of column %2 is not supported").arg(name, column));
+    reject(
+        QStringLiteral("the column type \"%1\" of column %2 is not supported").arg(name, column));
 }
 
 struct Maintained {
@@ -128,11 +129,12 @@ Tokens translateReferences(const Tokens& def, int& pos, Context& ctx) {
     out << makeQuotedName(ref.engine);
     if (pos < def.size() && def[pos].is(TokenKind::Group))
         out << def[pos++];
-    while (pos + 2 < def.size() && def[pos].isWord("on") && def[pos + 1].isWordIn({"delete", "update"})) {
+    while (pos + 2 < def.size() && def[pos].isWord("on") &&
+           def[pos + 1].isWordIn({"delete", "update"})) {
         out << def[pos] << def[pos + 1];
         pos += 2;
-        while (pos < def.size() && def[pos].isWordIn({"cascade", "restrict", "set", "null", "default",
-                                                      "no", "action"}))
+        while (pos < def.size() &&
+               def[pos].isWordIn({"cascade", "restrict", "set", "null", "default", "no", "action"}))
             out << def[pos++];
     }
     return out;
@@ -224,7 +226,8 @@ std::vector<Step> translateCreateTable(const Tokens& st, Context& ctx) {
         else if (def[0].is(TokenKind::Word) || def[0].is(TokenKind::QuotedName))
             defs << translateColumn(def, ctx, maintained);
         else
-            reject(QStringLiteral("a column definition of %1 does not start with a name").arg(ref.engine));
+            reject(QStringLiteral("a column definition of %1 does not start with a name")
+                       .arg(ref.engine));
     }
     std::vector<Step> steps;
     Step create;

@@ -4,6 +4,8 @@
 
 #include "Rewrite.h"
 
+#include <algorithm>
+
 namespace db::dialect {
 namespace {
 
@@ -12,9 +14,10 @@ bool isNamePart(const Token& t) {
 }
 
 bool isExpressionKeyword(const Token& t) {
-    return t.isWordIn({"and", "or", "not", "then", "else", "when", "case", "end", "is", "in",
-                       "like", "between", "exists", "null", "as", "on", "select", "from", "where",
-                       "by", "asc", "desc", "escape", "distinct", "all", "any", "some", "values"});
+    return t.isWordIn({"and",  "or",     "not",      "then", "else",    "when",   "case",
+                       "end",  "is",     "in",       "like", "between", "exists", "null",
+                       "as",   "on",     "select",   "from", "where",   "by",     "asc",
+                       "desc", "escape", "distinct", "all",  "any",     "some",   "values"});
 }
 
 QString canonicalDatePart(const Token& t) {
@@ -40,7 +43,8 @@ Tokens datePartArgs(const QString& function, Tokens args) {
         reject(QStringLiteral("%1 needs a date part as its first argument").arg(function));
     const QString part = canonicalDatePart(args[0]);
     if (part.isEmpty())
-        reject(QStringLiteral("the date part \"%1\" of %2 is not supported").arg(args[0].text, function));
+        reject(QStringLiteral("the date part \"%1\" of %2 is not supported")
+                   .arg(args[0].text, function));
     args[0] = makeString(part);
     return args;
 }
@@ -53,10 +57,10 @@ bool mapFunction(const QString& name, Tokens& args, QString* engineName) {
         const char* engine;
     };
     static const Rename renames[] = {
-        {"year", "qv_year"},       {"month", "qv_month"},     {"day", "qv_day"},
-        {"isnull", "coalesce"},    {"len", "length"},         {"char_length", "length"},
-        {"ucase", "upper"},        {"lcase", "lower"},        {"left", "qv_left"},
-        {"right", "qv_right"},     {"substring", "substr"},   {"date", "qv_date"},
+        {"year", "qv_year"},    {"month", "qv_month"},   {"day", "qv_day"},
+        {"isnull", "coalesce"}, {"len", "length"},       {"char_length", "length"},
+        {"ucase", "upper"},     {"lcase", "lower"},      {"left", "qv_left"},
+        {"right", "qv_right"},  {"substring", "substr"}, {"date", "qv_date"},
     };
     for (const Rename& r : renames)
         if (n == QLatin1String(r.host)) {
@@ -64,7 +68,8 @@ bool mapFunction(const QString& name, Tokens& args, QString* engineName) {
             return true;
         }
     if (n == QLatin1String("today") || n == QLatin1String("now") || n == QLatin1String("getdate")) {
-        *engineName = n == QLatin1String("today") ? QStringLiteral("qv_today") : QStringLiteral("qv_now");
+        *engineName =
+            n == QLatin1String("today") ? QStringLiteral("qv_today") : QStringLiteral("qv_now");
         args.clear();
         return true;
     }
@@ -264,7 +269,10 @@ bool bindsTighter(const Token& t) {
 }
 
 // Pass 3: "+" between text joins text; a null side joins as empty text.
-Tokens joinText(const Tokens& t) {
+Tokens joinText(Tokens t) {
+    // Most expressions join nothing; they pass through untouched.
+    if (std::none_of(t.cbegin(), t.cend(), [](const Token& x) { return x.isSymbol("+"); }))
+        return t;
     Tokens out;
     out.reserve(t.size());
     int i = 0;
@@ -286,7 +294,8 @@ Tokens joinText(const Tokens& t) {
         bool text = false;
         for (const auto& [from, to] : operands)
             text = text || isTextOperand(t, from, to);
-        const bool isolated = (i == 0 || !bindsTighter(t[i - 1])) && (k >= t.size() || !bindsTighter(t[k]));
+        const bool isolated =
+            (i == 0 || !bindsTighter(t[i - 1])) && (k >= t.size() || !bindsTighter(t[k]));
         if (operands.size() < 2 || !text || !isolated) {
             for (int x = i; x < firstEnd; ++x)
                 out << t[x];
@@ -318,7 +327,7 @@ Tokens joinText(const Tokens& t) {
 Tokens rewriteExpression(const Tokens& in, Context& ctx, const Scope& scope) {
     Tokens t = rewriteTerms(in, ctx, scope);
     normaliseDateComparisons(t, ctx, scope);
-    return joinText(t);
+    return joinText(std::move(t));
 }
 
 } // namespace db::dialect

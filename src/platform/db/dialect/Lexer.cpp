@@ -10,8 +10,8 @@ namespace {
 }
 
 bool isWordStart(QChar c) {
-    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') ||
-           c == QLatin1Char('$');
+    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') ||
+           c == QLatin1Char('#') || c == QLatin1Char('$');
 }
 
 bool isWordChar(QChar c) {
@@ -86,8 +86,9 @@ public:
                 while (i < s.size() && (s[i].isDigit() || s[i] == QLatin1Char('.')))
                     ++i;
                 if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E')) &&
-                    (peek(1).isDigit() || ((peek(1) == QLatin1Char('-') || peek(1) == QLatin1Char('+')) &&
-                                           peek(2).isDigit()))) {
+                    (peek(1).isDigit() ||
+                     ((peek(1) == QLatin1Char('-') || peek(1) == QLatin1Char('+')) &&
+                      peek(2).isDigit()))) {
                     i += 2;
                     while (i < s.size() && s[i].isDigit())
                         ++i;
@@ -129,9 +130,7 @@ public:
     }
 
 private:
-    QChar peek(int ahead) const {
-        return i + ahead < s.size() ? s[i + ahead] : QChar();
-    }
+    QChar peek(int ahead) const { return i + ahead < s.size() ? s[i + ahead] : QChar(); }
 
     void skipLine() {
         while (i < s.size() && s[i] != QLatin1Char('\n'))
@@ -162,10 +161,11 @@ private:
 };
 
 bool isKeyword(const Token& t) {
-    return t.isWordIn({"select", "values", "default", "and", "or", "not", "in", "exists", "from",
-                       "where", "on", "when", "then", "else", "as", "join", "by", "into",
-                       "references", "check", "key", "table", "using", "set", "is", "like",
-                       "between", "case", "union", "all", "distinct", "end"});
+    return t.isWordIn({"select", "values", "default",  "and",  "or",         "not",     "in",
+                       "exists", "from",   "where",    "on",   "when",       "then",    "else",
+                       "as",     "join",   "by",       "into", "references", "check",   "key",
+                       "table",  "using",  "set",      "is",   "like",       "between", "case",
+                       "union",  "all",    "distinct", "end"});
 }
 
 bool needsSpace(const Token& prev, const Token& next) {
@@ -180,12 +180,18 @@ bool needsSpace(const Token& prev, const Token& next) {
 } // namespace
 
 bool Token::isWord(const char* keyword) const {
-    // Most comparisons fail on the first letter; keywords are plain ASCII.
-    if (kind != TokenKind::Word || text.isEmpty() ||
-        (text.front().unicode() | 0x20) != (ushort(keyword[0]) | 0x20))
+    // Keywords are plain ASCII: compare letter by letter, folding case, without
+    // building any text.
+    if (kind != TokenKind::Word)
         return false;
-    const QLatin1String k(keyword);
-    return text.size() == k.size() && text.compare(k, Qt::CaseInsensitive) == 0;
+    const auto fold = [](ushort c) { return c >= 'A' && c <= 'Z' ? ushort(c + 32) : c; };
+    const qsizetype n = text.size();
+    const QChar* p = text.constData();
+    qsizetype i = 0;
+    for (; keyword[i]; ++i)
+        if (i >= n || fold(p[i].unicode()) != fold(uchar(keyword[i])))
+            return false;
+    return i == n;
 }
 
 bool Token::isSymbol(const char* symbol) const {

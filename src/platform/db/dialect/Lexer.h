@@ -6,13 +6,13 @@
 namespace db::dialect {
 
 enum class TokenKind {
-    Word,        // identifier or keyword
-    QuotedName,  // "double quoted identifier"
-    String,      // 'text', with '' inside
+    Word,       // identifier or keyword
+    QuotedName, // "double quoted identifier"
+    String,     // 'text', with '' inside
     Number,
-    Param,       // ?
-    Symbol,      // punctuation and operators
-    Group,       // ( ... ) with its content in Token::children
+    Param,  // ?
+    Symbol, // punctuation and operators
+    Group,  // ( ... ) with its content in Token::children
 };
 
 // One token of host-dialect SQL. Parenthesised text becomes one Group token

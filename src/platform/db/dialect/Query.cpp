@@ -7,13 +7,15 @@ namespace db::dialect {
 namespace {
 
 bool isReservedAfterTable(const Token& t) {
-    return t.isWordIn({"on", "where", "group", "having", "order", "union", "except", "intersect",
-                       "left", "right", "full", "inner", "outer", "cross", "natural", "join", "key",
-                       "set", "values", "select", "from", "with", "limit", "into", "using"});
+    return t.isWordIn({"on",        "where", "group", "having", "order",  "union",  "except",
+                       "intersect", "left",  "right", "full",   "inner",  "outer",  "cross",
+                       "natural",   "join",  "key",   "set",    "values", "select", "from",
+                       "with",      "limit", "into",  "using"});
 }
 
 bool isJoinWord(const Token& t) {
-    return t.isWordIn({"left", "right", "full", "inner", "outer", "cross", "natural", "join", "key"});
+    return t.isWordIn(
+        {"left", "right", "full", "inner", "outer", "cross", "natural", "join", "key"});
 }
 
 bool isNamePart(const Token& t) {
@@ -24,14 +26,13 @@ Token nameToken(const QString& text) {
     return makeQuotedName(text);
 }
 
-Tokens derivedTable(const QString& sql, const QString& correlation) {
-    Tokens t = tokenize(QStringLiteral("(%1)").arg(sql));
+// A system table stands for an engine query, read once.
+Tokens derivedTable(const Tokens& query, const QString& correlation) {
+    Tokens t = query;
     t << makeWord(QStringLiteral("AS")) << makeWord(correlation);
     return t;
 }
 
-// The host's catalog view of columns; names compare without regard to case, as
-// the host's do.
 // The host's catalog of columns, over every table and view; a segregate's view
 // "OWNER.table" is listed as table of that owner. Names compare without regard
 // to case, as the host's do.
@@ -152,8 +153,8 @@ bool isAliasLiteral(const Tokens& item) {
     switch (prev.kind) {
     case TokenKind::Word:
         return !prev.isWordIn({"then", "else", "when", "like", "and", "or", "not", "is", "in",
-                               "between", "case", "select", "distinct", "all", "escape", "by",
-                               "on", "from"});
+                               "between", "case", "select", "distinct", "all", "escape", "by", "on",
+                               "from"});
     case TokenKind::QuotedName:
     case TokenKind::Number:
     case TokenKind::Group:
@@ -180,8 +181,8 @@ Tokens translateSelectItem(Tokens item, Context& ctx, const Scope& scope) {
         item.removeLast();
         item.removeLast();
     }
-    const bool lonelyVariable = item.size() == 1 && item[0].is(TokenKind::Word) &&
-                                ctx.isVariable(item[0].text);
+    const bool lonelyVariable =
+        item.size() == 1 && item[0].is(TokenKind::Word) && ctx.isVariable(item[0].text);
     Tokens out = rewriteExpression(item, ctx, scope);
     if (!hasAlias && lonelyVariable) {
         alias = item[0].text;
@@ -249,14 +250,14 @@ Tokens translateSingleSelect(const Tokens& in, Context& ctx, QStringList* into) 
     Scope scope;
     Tokens fromTokens;
     if (clauses[1].at >= 0)
-        fromTokens = translateFromList(
-            in.mid(clauses[1].at + 1, clauseEnd(1) - clauses[1].at - 1), ctx, scope);
+        fromTokens = translateFromList(in.mid(clauses[1].at + 1, clauseEnd(1) - clauses[1].at - 1),
+                                       ctx, scope);
     if (clauses[0].at >= 0) {
         if (!into)
             reject(QStringLiteral("SELECT .. INTO is allowed only in a BEGIN batch"));
-        for (const Tokens& var : splitCommas(in.mid(clauses[0].at + 1, clauseEnd(0) - clauses[0].at - 1))) {
-            if (var.size() != 1 || !var[0].is(TokenKind::Word) ||
-                !ctx.isVariable(var[0].text))
+        for (const Tokens& var :
+             splitCommas(in.mid(clauses[0].at + 1, clauseEnd(0) - clauses[0].at - 1))) {
+            if (var.size() != 1 || !var[0].is(TokenKind::Word) || !ctx.isVariable(var[0].text))
                 reject(QStringLiteral("SELECT .. INTO names an undeclared variable"));
             into->append(var[0].text.toLower());
         }
@@ -431,29 +432,38 @@ TableRef readTableRef(const Tokens& tokens, int& pos, Context& ctx, bool allowAl
     } else {
         QStringList parts;
         if (!isNamePart(tokens[pos]))
-            reject(QStringLiteral("\"%1\" is not a table name").arg(render({tokens[pos]}).left(40)));
+            reject(
+                QStringLiteral("\"%1\" is not a table name").arg(render({tokens[pos]}).left(40)));
         parts << tokens[pos++].text;
-        while (pos + 1 < tokens.size() && tokens[pos].isSymbol(".") && isNamePart(tokens[pos + 1])) {
+        while (pos + 1 < tokens.size() && tokens[pos].isSymbol(".") &&
+               isNamePart(tokens[pos + 1])) {
             parts << tokens[pos + 1].text;
             pos += 2;
         }
         if (parts.size() > 2)
-            reject(QStringLiteral("the table name %1 has too many parts").arg(parts.join(QLatin1Char('.'))));
+            reject(QStringLiteral("the table name %1 has too many parts")
+                       .arg(parts.join(QLatin1Char('.'))));
         const QString owner = parts.size() == 2 ? parts[0] : QString();
         const QString name = parts.last();
         ref.correlation = name;
         if (owner.compare(QLatin1String("sys"), Qt::CaseInsensitive) == 0 ||
             (owner.isEmpty() && name.compare(QLatin1String("dummy"), Qt::CaseInsensitive) == 0)) {
             const QString n = name.toLower();
+            static const Tokens dummy = tokenize(QStringLiteral("(SELECT 0 AS dummy_col)"));
+            static const Tokens sysColumns =
+                tokenize(QLatin1Char('(') + QString::fromLatin1(kSysColumns) + QLatin1Char(')'));
+            static const Tokens sysTables =
+                tokenize(QLatin1Char('(') + QString::fromLatin1(kSysTables) + QLatin1Char(')'));
             if (n == QLatin1String("dummy"))
-                ref.tokens = derivedTable(QStringLiteral("SELECT 0 AS dummy_col"), name);
+                ref.tokens = derivedTable(dummy, name);
             else if (n == QLatin1String("syscolumns"))
-                ref.tokens = derivedTable(QString::fromLatin1(kSysColumns), name);
+                ref.tokens = derivedTable(sysColumns, name);
             else if (n == QLatin1String("systable") || n == QLatin1String("systab"))
-                ref.tokens = derivedTable(QString::fromLatin1(kSysTables), name);
+                ref.tokens = derivedTable(sysTables, name);
             else
                 reject(QStringLiteral("the system table sys.%1 is not available").arg(name));
-        } else if (owner.isEmpty() || owner.compare(QLatin1String("qv"), Qt::CaseInsensitive) == 0) {
+        } else if (owner.isEmpty() ||
+                   owner.compare(QLatin1String("qv"), Qt::CaseInsensitive) == 0) {
             ref.engine = name;
             ref.tokens << makeQuotedName(name);
         } else {

@@ -21,8 +21,8 @@ bool startsNewStatement(const Token& t, const Tokens& current) {
     if (!t.isWordIn({"insert", "update", "delete"}))
         return false;
     // Trigger bodies and "instead of update" keep their words together.
-    return !current.first().isWord("create") && !current.last().isWordIn({"of", "on", "before",
-                                                                          "after", "for"});
+    return !current.first().isWord("create") &&
+           !current.last().isWordIn({"of", "on", "before", "after", "for"});
 }
 
 // Statements end at ";" or where a line break is followed by a new insert,
@@ -108,8 +108,9 @@ void translateOne(const Tokens& st, Context& ctx, std::vector<Step>& steps) {
         if (pos != st.size())
             reject(QStringLiteral("unexpected text after DROP TABLE %1").arg(table));
         Step s;
-        s.sql = QStringLiteral("DROP TABLE %1%2").arg(ifExists ? QStringLiteral("IF EXISTS ") : QString(),
-                                                     render({makeQuotedName(table)}));
+        s.sql = QStringLiteral("DROP TABLE %1%2")
+                    .arg(ifExists ? QStringLiteral("IF EXISTS ") : QString(),
+                         render({makeQuotedName(table)}));
         s.isDdl = true;
         s.dropsTable = true;
         s.table = table;
@@ -222,7 +223,8 @@ QString describe(const Plan& plan) {
             lines << s.sql + QLatin1Char(';');
             break;
         case Step::Kind::SelectInto:
-            lines << QStringLiteral("%1;  -- into %2").arg(s.sql, s.into.join(QStringLiteral(", ")));
+            lines
+                << QStringLiteral("%1;  -- into %2").arg(s.sql, s.into.join(QStringLiteral(", ")));
             break;
         case Step::Kind::Declare:
             lines << QStringLiteral("-- declare %1").arg(s.variable);
@@ -239,9 +241,9 @@ QString describe(const Plan& plan) {
 }
 
 QString normaliseDateLiteral(const QString& text) {
-    static const QRegularExpression re(QStringLiteral(
-        "^\\s*(\\d{4})[^\\dA-Za-z](\\d{1,2}|[A-Za-z]{3,9})[^\\dA-Za-z](\\d{1,2})"
-        "(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2})(\\.\\d{1,6})?)?)?\\s*$"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(\\d{4})[^\\dA-Za-z](\\d{1,2}|[A-Za-z]{3,9})[^\\dA-Za-z](\\d{1,2})"
+                       "(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2})(\\.\\d{1,6})?)?)?\\s*$"));
     const auto m = re.match(text);
     if (!m.hasMatch())
         return QString();
