@@ -48,4 +48,11 @@ QString ValidAsset(const QString& assetNumber) {
            General::SQLSafe(assetNumber) + QStringLiteral("' ");
 }
 
+QString InventoryStatusUpdate(const QString& segregate, const QString& statusField,
+                              const QString& phrase, const QString& mTag) {
+    return QStringLiteral("Update ") + segregate + QStringLiteral(".inventory set ") + statusField +
+           QStringLiteral(" = ") + General::SQLQuoted(phrase) + QStringLiteral(" where mtag = ") +
+           General::SQLQuoted(mTag) + QLatin1Char(';');
+}
+
 } // namespace GeneralSql

@@ -36,4 +36,9 @@ QString Open_grs_CalFields();
 // all assets; the asset number is quoted here.
 QString ValidAsset(const QString& assetNumber);
 
+// The status an item's inventory row gets when it goes out or comes back:
+// "Update SEG.inventory set FIELD = 'PHRASE' where mtag = 'MTAG';".
+QString InventoryStatusUpdate(const QString& segregate, const QString& statusField,
+                              const QString& phrase, const QString& mTag);
+
 } // namespace GeneralSql

@@ -1,5 +1,6 @@
 #include "ReceivingSql.h"
 
+#include "hostdb/GeneralSql.h"
 #include "hostdb/SqlText.h"
 
 namespace ReceivingSql {
@@ -63,9 +64,7 @@ QString Open_WO() {
 
 QString CloseStatusStatement(const QString& segregate, const QString& statusField,
                              const QString& phraseIn, const QString& mTag) {
-    return QStringLiteral("Update ") + segregate + QStringLiteral(".inventory set ") + statusField +
-           QStringLiteral(" = ") + SQLQuoted(phraseIn) + QStringLiteral(" where mtag = ") +
-           SQLQuoted(mTag) + QLatin1Char(';');
+    return GeneralSql::InventoryStatusUpdate(segregate, statusField, phraseIn, mTag);
 }
 
 QString CloseSetList(const CloseData& data) {

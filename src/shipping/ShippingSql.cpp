@@ -1,5 +1,6 @@
 #include "ShippingSql.h"
 
+#include "hostdb/GeneralSql.h"
 #include "hostdb/SqlText.h"
 
 namespace ShippingSql {
@@ -168,9 +169,7 @@ QString cmd_SaveRecord_Insert(const Shipment& shipment, int row) {
 
 QString cmd_SaveRecord_StatusUpdate(const QString& segregate, const QString& statusField,
                                     const QString& phrase, const QString& mTag) {
-    return QStringLiteral("Update ") + segregate + QStringLiteral(".inventory set ") + statusField +
-           QStringLiteral(" = ") + SQLQuoted(phrase) + QStringLiteral(" where mtag = ") +
-           SQLQuoted(mTag) + QLatin1Char(';');
+    return GeneralSql::InventoryStatusUpdate(segregate, statusField, phrase, mTag);
 }
 
 QString cmd_SaveRecord_Batch(const Shipment& shipment) {
