@@ -18,6 +18,7 @@
 #include "reports/FilterHeader.h"
 #include "reports/ReportTableModel.h"
 #include "reports/frm_Reports_Canned.h"
+#include "schema/Options.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -59,10 +60,7 @@ struct BigReports {
         s.gDesktop = QStringLiteral("Default");
         s.gTitleSet = 1;
         s.gDateFormat = QStringLiteral("m/d/yyyy");
-        db::Recordset titles = s.gConn->openRecordset(
-            QStringLiteral("select * from qv.ME2_Customiz where desktop = 'default'"));
-        titles.detach();
-        s.grs_Customiz = std::move(titles);
+        General::Open_Me2Customiz_And_DbConfig();
         s.gOpt_ServiceTypeLabel_1 = QStringLiteral("Just Calibrate");
 
         screen = std::make_unique<frm_Reports_Canned>();

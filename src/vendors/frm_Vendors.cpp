@@ -291,12 +291,22 @@ QWidget* frm_Vendors::buildTopArea() {
     return area;
 }
 
-QWidget* frm_Vendors::buildVendorPanel() {
-    auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("pnl_Vendor"));
+namespace {
+
+// Every tab's page: named, laid out on a grid with the screen's margins.
+QGridLayout* tabGrid(QWidget* panel, const QString& name) {
+    panel->setObjectName(name);
     auto* grid = new QGridLayout(panel);
     const int edge = Twips::toPixelsX(60);
     grid->setContentsMargins(edge * 2, edge * 2, edge, edge);
+    return grid;
+}
+
+} // namespace
+
+QWidget* frm_Vendors::buildVendorPanel() {
+    auto* panel = new QWidget;
+    QGridLayout* grid = tabGrid(panel, QStringLiteral("pnl_Vendor"));
     auto box = [&](const char* column) {
         return static_cast<QLineEdit*>(
             createControl(vendors::vendorField(QString::fromLatin1(column)), panel));
@@ -410,10 +420,7 @@ QWidget* frm_Vendors::buildVendorPanel() {
 
 QWidget* frm_Vendors::buildContactsPanel() {
     auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("pnl_Contacts"));
-    auto* grid = new QGridLayout(panel);
-    const int edge = Twips::toPixelsX(60);
-    grid->setContentsMargins(edge * 2, edge * 2, edge, edge);
+    QGridLayout* grid = tabGrid(panel, QStringLiteral("pnl_Contacts"));
     int row = 0;
     const QStringList suffixes = {QString(), QStringLiteral("_2"), QStringLiteral("_3"),
                                   QStringLiteral("_4")};
@@ -442,10 +449,7 @@ QWidget* frm_Vendors::buildContactsPanel() {
 
 QWidget* frm_Vendors::buildQualityPanel() {
     auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("pnl_QualitySystem"));
-    auto* grid = new QGridLayout(panel);
-    const int edge = Twips::toPixelsX(60);
-    grid->setContentsMargins(edge * 2, edge * 2, edge, edge);
+    QGridLayout* grid = tabGrid(panel, QStringLiteral("pnl_QualitySystem"));
     auto make = [&](const char* column) {
         return createControl(vendors::vendorField(QString::fromLatin1(column)), panel);
     };
@@ -496,10 +500,7 @@ QWidget* frm_Vendors::buildQualityPanel() {
 
 QWidget* frm_Vendors::buildBlanketPanel() {
     auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("pnl_BlanketPO"));
-    auto* grid = new QGridLayout(panel);
-    const int edge = Twips::toPixelsX(60);
-    grid->setContentsMargins(edge * 2, edge * 2, edge, edge);
+    QGridLayout* grid = tabGrid(panel, QStringLiteral("pnl_BlanketPO"));
     auto make = [&](const char* column) {
         return createControl(vendors::vendorField(QString::fromLatin1(column)), panel);
     };

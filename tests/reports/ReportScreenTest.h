@@ -8,6 +8,7 @@
 #include "reports/FilterHeader.h"
 #include "reports/ReportTableModel.h"
 #include "reports/frm_Reports_Canned.h"
+#include "schema/Options.h"
 #include "support/HostFixture.h"
 #include "support/OwnTablesSeed.h"
 #include "support/QtPrinters.h"
@@ -52,10 +53,7 @@ protected:
         s.gDesktop = QStringLiteral("Default");
         s.gTitleSet = 1;
         s.gDateFormat = QStringLiteral("m/d/yyyy");
-        db::Recordset titles = s.gConn->openRecordset(
-            QStringLiteral("select * from qv.ME2_Customiz where desktop = 'default'"));
-        titles.detach();
-        s.grs_Customiz = std::move(titles);
+        General::Open_Me2Customiz_And_DbConfig();
         s.gOpt_ServiceTypeLabel_1 = QStringLiteral("Just Calibrate");
         s.gOpt_ServiceTypeLabel_2 = QStringLiteral("Repair if needed - call first");
         s.gOpt_ServiceTypeLabel_3 = QStringLiteral("Provide As-Found data");
