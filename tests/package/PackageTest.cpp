@@ -31,7 +31,8 @@ Outcome run(const QString& program, const QStringList& args,
     p.start(program, args);
     Outcome r;
     if (!p.waitForStarted(30000)) {
-        r.err = program + QStringLiteral(": ") + p.errorString();
+        r.err = QStringLiteral("cannot start %1 (scripts/install-deps.sh installs the tools): %2")
+                    .arg(program, p.errorString());
         return r;
     }
     p.write(input);
