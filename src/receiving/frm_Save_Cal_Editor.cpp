@@ -122,7 +122,6 @@ void frm_Save_Cal_Editor::buildScreen() {
                                     QStringLiteral("Type"), QStringLiteral("Required"),
                                     QStringLiteral("Validated"), QStringLiteral("Default value")});
     lv_AvailableFields->header()->setSectionsClickable(true);
-    lv_AvailableFields->header()->setSortIndicatorShown(true);
     lbl_AvailableFields->setBuddy(lv_AvailableFields);
 
     cmd_AddField = moveButton("cmd_AddField", "Select a field", "SelectField", this);
@@ -259,7 +258,6 @@ QStringList frm_Save_Cal_Editor::availableNumbers() const {
 void frm_Save_Cal_Editor::sortAvailableByNumber() {
     mAscending = true;
     lv_AvailableFields->sortItems(FldNum, Qt::AscendingOrder);
-    lv_AvailableFields->header()->setSortIndicator(FldNum, Qt::AscendingOrder);
 }
 
 void frm_Save_Cal_Editor::cmd_AddField_Click() {
@@ -306,7 +304,6 @@ void frm_Save_Cal_Editor::lv_AvailableFields_ColumnClick(int column) {
         mAscending = !mAscending;
         const Qt::SortOrder order = mAscending ? Qt::AscendingOrder : Qt::DescendingOrder;
         lv_AvailableFields->sortItems(column, order);
-        lv_AvailableFields->header()->setSortIndicator(column, order);
     });
 }
 

@@ -107,6 +107,8 @@ QCheckBox* frm_Options::checkBox(const QString& name, const QString& text) {
 void frm_Options::buildScreen() {
     TabStrip1 = new QTabWidget(this);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    // Every caption shows in full; the window widens rather than scroll them.
+    TabStrip1->setUsesScrollButtons(false);
     pnl_Shipping = buildShippingPanel();
     pnl_Inventory = buildInventoryPanel();
     pnl_Calibration = buildCalibrationPanel();
