@@ -321,7 +321,9 @@ void frm_Save_Cal_Editor::lv_SelectedFields_DragDrop(QTreeWidgetItem* dragged,
 }
 
 bool frm_Save_Cal_Editor::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
+    // Keys typed into a title being edited reach the list too; they are the
+    // editor's.
+    if (event->type() == QEvent::KeyPress && static_cast<QWidget*>(watched)->hasFocus()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (watched == lv_AvailableFields && lv_AvailableFields_KeyDown(key))
             return true;
