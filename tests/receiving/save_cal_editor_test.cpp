@@ -14,6 +14,7 @@
 #include "support/Keyboard.h"
 #include "support/OwnTablesSeed.h"
 #include "support/QtPrinters.h"
+#include "support/SharedLogin.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -101,10 +102,7 @@ protected:
     void SetUp() override {
         resetAppState();
         ownseed::createOwnTables(*this);
-        AppState& s = appState();
-        s.gConn = std::make_unique<db::Connection>();
-        s.gConn->open(ownseed::login(hoststub::kDemoUid));
-        s.gLCID = 1033;
+        ownseed::logInShared(hoststub::kDemoUid, 1033);
         ASSERT_TRUE(General::Open_grs_CalFields());
         General::Get_Options();
     }

@@ -9,6 +9,7 @@
 #include "support/HostFixture.h"
 #include "support/Keyboard.h"
 #include "support/OwnTablesSeed.h"
+#include "support/SharedLogin.h"
 
 #include <QTabBar>
 #include <QTabWidget>
@@ -33,10 +34,8 @@ protected:
     }
 
     void logIn(int lcid) {
+        ownseed::logInShared(hoststub::kDemoUid, lcid);
         AppState& s = appState();
-        s.gConn = std::make_unique<db::Connection>();
-        s.gConn->open(ownseed::login(hoststub::kDemoUid));
-        s.gLCID = lcid;
         s.gDesktop = QStringLiteral("default");
         s.gUserLevel = QStringLiteral("5");
         ASSERT_TRUE(General::Open_Me2Customiz_And_DbConfig());
@@ -79,13 +78,6 @@ protected:
         for (const QVariant& v : rows(QStringLiteral("select * from ODQ_Options")).value(0))
             cells << v.toString();
         return cells.join(QLatin1Char('|'));
-    }
-
-    QStringList errorLocations() const {
-        QStringList out;
-        for (const ui::DialogRecord& d : script.dialogsOf(QStringLiteral("frm_ErrMessage")))
-            out << d.labels.value(1).section(QLatin1Char('\n'), 1);
-        return out;
     }
 
     ui::ScriptedUi script;

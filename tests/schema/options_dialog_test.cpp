@@ -57,7 +57,7 @@ TEST_F(OptionsDialogTest, ListsOfferTheHostFieldsInTheirOrder) {
     EXPECT_EQ(d.lb_ShipDateField->findText(QStringLiteral("C2342 - Ship Date")), 38);
     EXPECT_EQ(d.lb_CalRMAField->itemText(26), QStringLiteral("C2371 - Date Sent"));
     EXPECT_EQ(d.lb_CalRMAField->itemText(27), QStringLiteral("C2371 - Date Sent"));
-    EXPECT_TRUE(errorLocations().isEmpty());
+    EXPECT_TRUE(script.dialogs().isEmpty());
 }
 
 TEST_F(OptionsDialogTest, OpensOnTheFirstTabPresetFromTheMirror) {
