@@ -8,10 +8,12 @@
 #include "hostdb/TableChecks.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
 #include "schema/OwnTables.h"
 #include "schema/SampleVendors.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -31,6 +33,16 @@ bool runKeepingErrors(db::Connection& conn, const QString& sql) {
     conn.clearErrors();
     ignoreErrors([&] { conn.execute(sql); });
     return conn.errors().isEmpty();
+}
+
+// The rows of the options table; none when it cannot be read (no table).
+std::optional<int> optionsRowCount(db::Connection& conn) {
+    try {
+        db::Recordset rs = conn.openRecordset(OwnTables::optionsRowCount());
+        return rs.value(0).toInt();
+    } catch (const db::DbError&) {
+        return std::nullopt;
+    }
 }
 
 ui::Answer confirm(const QString& question) {
@@ -144,13 +156,22 @@ void OwnTableSetup::CreateTable_Workorders(db::Connection& manager) {
 
 void OwnTableSetup::CreateTable_Options(db::Connection& manager) {
     try {
-        // A half-made options table from an earlier attempt goes first.
-        runKeepingErrors(manager, OwnTables::optionsDrop());
-        if (!runKeepingErrors(manager, OwnTables::optionsCreateBatch()))
+        // Only a table known to be there and empty is dropped (a half-made one
+        // from an earlier attempt): a check that failed for another reason must
+        // never cost the laboratory its settings, nor give it a second row.
+        const std::optional<int> rows = optionsRowCount(manager);
+        if (rows && *rows > 0)
+            return;
+        if (rows)
+            runKeepingErrors(manager, OwnTables::optionsDrop());
+        const bool created = runKeepingErrors(manager, OwnTables::optionsCreateBatch());
+        if (!created)
             ui::msgBox(QStringLiteral("Create table ODQ_Options failed"));
         if (!runKeepingErrors(manager, OwnTables::optionsGrant()))
             ui::msgBox(QStringLiteral("Grant on ODQ_Options failed"));
-        if (!runKeepingErrors(manager, OwnTables::optionsPresetInsert())) {
+        // A table that could not be created may be one that is there already:
+        // the preset row goes only into the new one.
+        if (created && !runKeepingErrors(manager, OwnTables::optionsPresetInsert())) {
             const QString reason = manager.errors().first().description();
             ui::msgBox(QStringLiteral("Initial preset of options failed"));
             ui::msgBox(reason);

@@ -1,5 +1,7 @@
 #include "TaskScreens.h"
+#include "receiving/frm_Save_Cal_Editor.h"
 #include "reports/GridReportScreen.h"
+#include "schema/frm_Options.h"
 #include "vendors/frm_Vendors.h"
 
 namespace TaskScreens {
@@ -13,6 +15,12 @@ void registerProgramScreens() {
     });
     registerScreen(Task::GridReports,
                    [](const Context& c) { return createGridReportScreen(c.parent); });
+    registerScreen(Task::Options, [](const Context& c) -> std::unique_ptr<QDialog> {
+        auto options = std::make_unique<frm_Options>(c.parent, &frm_Save_Cal_Editor::showEditor);
+        if (!options->isLoaded())
+            return nullptr;
+        return options;
+    });
 }
 
 } // namespace TaskScreens

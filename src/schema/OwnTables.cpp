@@ -24,8 +24,9 @@ template <size_t N>
 QString createBatch(const char* createLine, const Column (&columns)[N], const char* commentLine) {
     QString sql = QString::fromLatin1(createLine) + kCrLf;
     auto add = [&](const Column& c) {
-        sql += QStringLiteral("\"%1\" %2,").arg(QLatin1String(c.name), QLatin1String(c.definition)) +
-               kCrLf;
+        sql +=
+            QStringLiteral("\"%1\" %2,").arg(QLatin1String(c.name), QLatin1String(c.definition)) +
+            kCrLf;
     };
     for (const Column& c : columns)
         add(c);
@@ -234,6 +235,10 @@ QString optionsGrant() {
 
 QString optionsDrop() {
     return QStringLiteral("Drop Table ODQ_options");
+}
+
+QString optionsRowCount() {
+    return QStringLiteral("select count(*) from qv.ODQ_options");
 }
 
 QString optionsPresetInsert() {

@@ -16,6 +16,8 @@ QString workOrdersGrant();
 QString optionsGrant();
 
 QString optionsDrop();
+// How many rows the options table holds; refused when there is no table.
+QString optionsRowCount();
 QString optionsPresetInsert();
 
 } // namespace OwnTables

@@ -1,8 +1,8 @@
-#include "support/DbTestUtil.h"
-#include "support/ScratchHost.h"
 #include "platform/Clock.h"
 #include "platform/db/Recordset.h"
 #include "schema/OwnTables.h"
+#include "support/DbTestUtil.h"
+#include "support/ScratchHost.h"
 
 #include <gtest/gtest.h>
 
@@ -42,16 +42,18 @@ TEST(OwnTableBatches, RunUnchangedWithGrantsAndPresetRow) {
               QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
 
     // Defaults, references, and the audit columns kept up to date on change.
-    clerk.execute(QStringLiteral("Insert into qv.ODQ_Vendors (vTag, Name, Address, City, State, "
-                                 "PostalCode) values ('{V1}', 'Acme', '1 Main', 'Town', 'TX', '7')"));
-    EXPECT_EQ(errorOf([&] {
-                  clerk.execute(QStringLiteral(
-                      "Insert into qv.ODQ_WorkOrders (wTag, vTag, mTag) values ('{W0}', '{NONE}', 'm')"));
-              }),
-              err::StatementRejected);
-    clerk.execute(QStringLiteral(
-        "Insert into qv.ODQ_WorkOrders (wTag, vTag, mTag, ShipDate, ) values ('{W1}', '{V1}', 'm1', "
-        "'2024/05/06', )"));
+    clerk.execute(
+        QStringLiteral("Insert into qv.ODQ_Vendors (vTag, Name, Address, City, State, "
+                       "PostalCode) values ('{V1}', 'Acme', '1 Main', 'Town', 'TX', '7')"));
+    EXPECT_EQ(
+        errorOf([&] {
+            clerk.execute(QStringLiteral(
+                "Insert into qv.ODQ_WorkOrders (wTag, vTag, mTag) values ('{W0}', '{NONE}', 'm')"));
+        }),
+        err::StatementRejected);
+    clerk.execute(QStringLiteral("Insert into qv.ODQ_WorkOrders (wTag, vTag, mTag, ShipDate, ) "
+                                 "values ('{W1}', '{V1}', 'm1', "
+                                 "'2024/05/06', )"));
     db::Recordset wo = clerk.openRecordset(QStringLiteral("select * from qv.ODQ_WorkOrders"));
     EXPECT_EQ(wo.value(QStringLiteral("WorkOrderStatus")).toString(), QStringLiteral("Open"));
     EXPECT_EQ(wo.value(QStringLiteral("PowerCord")).toString(), QStringLiteral("No"));
@@ -62,7 +64,8 @@ TEST(OwnTableBatches, RunUnchangedWithGrantsAndPresetRow) {
     Connection other;
     other.open(host.managerText());
     other.execute(QStringLiteral("update qv.ODQ_WorkOrders set workorderstatus = 'Closed'"));
-    wo = clerk.openRecordset(QStringLiteral("select * from qv.ODQ_WorkOrders where workorderstatus = 'closed'"));
+    wo = clerk.openRecordset(
+        QStringLiteral("select * from qv.ODQ_WorkOrders where workorderstatus = 'closed'"));
     ASSERT_EQ(wo.recordCount(), 1);
     EXPECT_EQ(wo.value(QStringLiteral("Who_Created")).toString(), QStringLiteral("clerk"));
     EXPECT_EQ(wo.value(QStringLiteral("Who_Modified")).toString(), QStringLiteral("QV"));
@@ -72,7 +75,9 @@ TEST(OwnTableBatches, RunUnchangedWithGrantsAndPresetRow) {
     // A referenced vendor cannot go; the table comment and grants are on record.
     EXPECT_EQ(errorOf([&] { clerk.execute(QStringLiteral("delete from qv.ODQ_Vendors")); }),
               err::StatementRejected);
-    EXPECT_EQ(scalar(qv, QStringLiteral("select count(*) from sys.syscolumns where tname = 'odq_workorders'")).toInt(), 38);
+    EXPECT_EQ(scalar(qv, QStringLiteral(
+                             "select count(*) from sys.syscolumns where tname = 'odq_workorders'"))
+                  .toInt(),
+              38);
     Clock::release();
 }
-

@@ -1,6 +1,8 @@
 #include "Screen.h"
 
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QToolButton>
 
 namespace ui {
 
@@ -13,6 +15,16 @@ void Screen::keyPressEvent(QKeyEvent* event) {
         event->accept();
         escapePressed();
         return;
+    }
+    // A focused button answers Enter as it answers Space, also one that is
+    // not an auto-default button (those ignore Enter themselves).
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QWidget* focused = focusWidget();
+        if (qobject_cast<QPushButton*>(focused) || qobject_cast<QToolButton*>(focused)) {
+            event->accept();
+            static_cast<QAbstractButton*>(focused)->click();
+            return;
+        }
     }
     QDialog::keyPressEvent(event);
 }

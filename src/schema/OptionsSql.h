@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+struct OptionsRecord;
+
+namespace OptionsSql {
+
+// The options dialog's save: one update statement per option, in the order
+// the dialog has always written them, each ending in a carriage return and
+// line feed. Texts are quoted (apostrophes doubled); the service request mask
+// goes in as a bare number and closes the batch.
+QString OptionsUpdateBatch(const OptionsRecord& options);
+
+} // namespace OptionsSql
