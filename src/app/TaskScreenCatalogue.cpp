@@ -1,5 +1,6 @@
 #include "TaskScreens.h"
 #include "reports/GridReportScreen.h"
+#include "reports/frm_Reports_Crystal.h"
 #include "vendors/frm_Vendors.h"
 
 namespace TaskScreens {
@@ -13,6 +14,8 @@ void registerProgramScreens() {
     });
     registerScreen(Task::GridReports,
                    [](const Context& c) { return createGridReportScreen(c.parent); });
+    registerScreen(Task::CrystalReports,
+                   [](QWidget* parent) { return std::make_unique<frm_Reports_Crystal>(parent); });
 }
 
 } // namespace TaskScreens
