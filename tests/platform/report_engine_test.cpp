@@ -344,3 +344,12 @@ TEST_F(PartsHost, PdfIsWrittenOrFailsWithTheFileName) {
             << e.what();
     }
 }
+
+TEST_F(PartsHost, LineWhoseFieldsAreAllEmptyTakesNoRoom) {
+    const ReportRun r = run(QStringLiteral(
+        "[query]\nselect name, shipped from parts where name in ('Scope', 'Gauge') order by "
+        "name\n[detail]\ntext: {name}\ntext: Shipped {shipped}\ntext: no fields\n"));
+    QImage device(600, 800, QImage::Format_RGB32);
+    EXPECT_EQ(pageTexts(layOut(r, device, QSizeF(500, 2000)), 0),
+              (QStringList{"Gauge", "Shipped 3/1/2024", "no fields", "Scope", "no fields"}));
+}

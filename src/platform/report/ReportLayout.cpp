@@ -104,17 +104,25 @@ private:
         return int(mLayout.fonts.size() - 1);
     }
 
-    QString evaluate(const Text& text, const Scope& scope, bool* pageMarks) const {
+    // The text of a cell. fields counts its fields, filled those with a value.
+    QString evaluate(const Text& text, const Scope& scope, bool* pageMarks, int* fields,
+                     int* filled) const {
         QString out;
         for (const Segment& s : text) {
             switch (s.kind) {
             case Segment::Kind::Literal:
                 out += s.text;
                 break;
-            case Segment::Kind::Field:
-                if (scope.row >= 0)
-                    out += mRun.format(mRun.value(scope.row, s.column), s.format);
+            case Segment::Kind::Field: {
+                ++*fields;
+                const QString value = scope.row >= 0
+                                          ? mRun.format(mRun.value(scope.row, s.column), s.format)
+                                          : QString();
+                if (!value.trimmed().isEmpty())
+                    ++*filled;
+                out += value;
                 break;
+            }
             case Segment::Kind::Parameter:
                 out += mRun.parameter(s.text);
                 break;
@@ -200,14 +208,25 @@ private:
             case Element::Kind::Row: {
                 const int f = font(e.style);
                 const bool row = e.kind == Element::Kind::Row;
+                QStringList texts;
+                QList<bool> marks;
+                int fields = 0, filled = 0;
+                for (const Text& cell : e.cells) {
+                    bool m = false;
+                    texts << evaluate(cell, scope, &m, &fields, &filled);
+                    marks << m;
+                }
+                // A line of fields that are all empty (a second address line
+                // nobody filled in) takes no room.
+                if (fields > 0 && filled == 0)
+                    break;
                 double x = 0, tallest = 0;
                 for (int c = 0; c < e.cells.size(); ++c) {
                     const double w = row ? width * e.columns.at(c).percent / 100.0 : width;
                     const Align a = row ? e.columns.at(c).align : e.style.align;
                     const int flags = int(qtAlign(a)) | Qt::AlignTop | Qt::TextWordWrap;
                     const double inner = row ? std::max(w - 2 * pad, 1.0) : w;
-                    bool marks = false;
-                    const QString text = evaluate(e.cells.at(c), scope, &marks);
+                    const QString& text = texts.at(c);
                     const double h = text.isEmpty() ? mMetrics.at(f).height()
                                                     : textHeight(f, text, inner, flags);
                     tallest = std::max(tallest, h);
@@ -217,7 +236,7 @@ private:
                         words.font = f;
                         words.flags = flags;
                         words.text = text;
-                        words.pageMarks = marks;
+                        words.pageMarks = marks.at(c);
                         items->append(words);
                     }
                     x += w;
