@@ -262,8 +262,9 @@ void frm_Reports_Crystal::preview() {
     mCurrent = std::move(run);
     mCurrentPath = path;
     report::prepareDevice(*mPreviewPrinter, mCurrent->tpl);
-    CRViewer->show();
+    // Shown after the pages are made: a first show would make them twice.
     CRViewer->updatePreview();
+    CRViewer->show();
     CRViewer->fitToWidth();
 }
 

@@ -161,10 +161,14 @@ private:
         return out;
     }
 
-    double textHeight(int f, const QString& text, double width, int flags) const {
+    // The height of a text in a width; advance gets its width when it fits
+    // on one line, else -1.
+    double textHeight(int f, const QString& text, double width, int flags, double* advance) const {
         const QFontMetricsF& fm = mMetrics.at(f);
-        if (!text.contains(QLatin1Char('\n')) && fm.horizontalAdvance(text) <= width)
+        *advance = text.contains(QLatin1Char('\n')) ? -1 : fm.horizontalAdvance(text);
+        if (*advance >= 0 && *advance <= width)
             return fm.height();
+        *advance = -1;
         return fm.boundingRect(QRectF(0, 0, width, 1e7), flags, text).height();
     }
 
@@ -227,8 +231,9 @@ private:
                     const int flags = int(qtAlign(a)) | Qt::AlignTop | Qt::TextWordWrap;
                     const double inner = row ? std::max(w - 2 * pad, 1.0) : w;
                     const QString& text = texts.at(c);
+                    double advance = -1;
                     const double h = text.isEmpty() ? mMetrics.at(f).height()
-                                                    : textHeight(f, text, inner, flags);
+                                                    : textHeight(f, text, inner, flags, &advance);
                     tallest = std::max(tallest, h);
                     if (items && !text.isEmpty()) {
                         PageItem words =
@@ -237,6 +242,8 @@ private:
                         words.flags = flags;
                         words.text = text;
                         words.pageMarks = marks.at(c);
+                        words.advance = advance;
+                        words.ascent = mMetrics.at(f).ascent();
                         items->append(words);
                     }
                     x += w;
@@ -331,6 +338,15 @@ void paintPage(QPainter& painter, const ReportRun& run, const Layout& layout, in
         switch (item.kind) {
         case PageItem::Kind::Text: {
             painter.setFont(layout.fonts.at(item.font));
+            if (!item.pageMarks && item.advance >= 0) {
+                const double free = item.rect.width() - item.advance;
+                const double x = item.flags & Qt::AlignRight     ? free
+                                 : item.flags & Qt::AlignHCenter ? free / 2
+                                                                 : 0;
+                painter.drawText(QPointF(item.rect.x() + x, item.rect.y() + item.ascent),
+                                 item.text);
+                break;
+            }
             if (!item.pageMarks) {
                 painter.drawText(item.rect, item.flags, item.text);
                 break;

@@ -26,6 +26,9 @@ struct PageItem {
     int flags = 0; // Qt::Alignment | Qt::TextWordWrap
     QString text;  // Text; page number and count still as marks
     bool pageMarks = false;
+    // A text on one line is drawn at its baseline, without text layout: its
+    // width, and the font's ascent; advance < 0 for text that wraps.
+    double advance = -1, ascent = 0;
     QString image; // Image: its file name in the run
 };
 
