@@ -102,6 +102,7 @@ void frm_AssetPrompt::fillList() {
         auto* view = new QTableView(cbo_Asset);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->verticalHeader()->hide();
+        view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
         view->setShowGrid(false);
         cbo_Asset->setModel(model);
         cbo_Asset->setView(view);

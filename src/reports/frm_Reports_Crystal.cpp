@@ -85,7 +85,6 @@ void frm_Reports_Crystal::createControls() {
     mPreviewPrinter = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
     CRViewer = new QPrintPreviewWidget(mPreviewPrinter.get(), this);
     CRViewer->setObjectName(QStringLiteral("CRViewer"));
-    CRViewer->hide();
 
     auto* actions = new QHBoxLayout;
     actions->addWidget(cmd_Preview);
@@ -103,12 +102,16 @@ void frm_Reports_Crystal::createControls() {
     zoom->addWidget(cmd_ZoomOut);
     zoom->addWidget(cmd_ZoomIn);
     zoom->addWidget(cmd_FitWidth);
-    auto* right = new QVBoxLayout;
+    // The viewer and its zoom buttons show once a report has been previewed.
+    mViewerPane = new QWidget(this);
+    auto* right = new QVBoxLayout(mViewerPane);
+    right->setContentsMargins(0, 0, 0, 0);
     right->addLayout(zoom);
     right->addWidget(CRViewer, 1);
+    mViewerPane->hide();
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 0);
-    layout->addLayout(right, 1);
+    layout->addWidget(mViewerPane, 1);
     File1->setMinimumWidth(240);
 
     connect(opt_ODQ, &QRadioButton::clicked, this, [this] { opt_ODQ_Click(); });
@@ -247,7 +250,7 @@ void frm_Reports_Crystal::preview() {
             // A cancelled key prompt drops the current report.
             mCurrent.reset();
             mCurrentPath.clear();
-            CRViewer->hide();
+            mViewerPane->hide();
             return;
         }
         settings.parameters.insert(name, key);
@@ -264,7 +267,7 @@ void frm_Reports_Crystal::preview() {
     report::prepareDevice(*mPreviewPrinter, mCurrent->tpl);
     // Shown after the pages are made: a first show would make them twice.
     CRViewer->updatePreview();
-    CRViewer->show();
+    mViewerPane->show();
     CRViewer->fitToWidth();
 }
 

@@ -81,5 +81,6 @@ private:
     QString mCurrentPath;
     std::unique_ptr<QPrinter> mPrinter;
     std::unique_ptr<QPrinter> mPreviewPrinter;
+    QWidget* mViewerPane;
     bool mRunning = false;
 };
