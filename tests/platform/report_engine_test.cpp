@@ -250,7 +250,8 @@ TEST_F(PartsHost, ParametersAreBoundAsValuesNeverAsSql) {
         EXPECT_EQ(e.text(), QStringLiteral("Owner.rpt, line 2: {@owner} is not a name: \"qv; drop "
                                            "table parts\""));
     }
-    settings.names[QStringLiteral("@OWNER")] = QStringLiteral("qv");
+    settings.names.clear();
+    settings.names.insert(QStringLiteral("@OWNER"), QStringLiteral("qv"));
     params.clear();
     EXPECT_EQ(queryText(t, settings, &params), QStringLiteral("select * from qv.parts"));
 }

@@ -98,6 +98,9 @@ TEST_F(TemplateScreenTest, CancelledAssetPromptEndsTheRunWithoutReport) {
     bool messageShown = false;
     script.onModal<frm_AssetPrompt>([&](frm_AssetPrompt& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Select item..."));
+        // A run in progress starts no other.
+        EXPECT_TRUE(screen().isRunning());
+        screen().RunReport(0);
         EXPECT_FALSE(d.lbl_Message->isVisible());
         typeAsset(d, QStringLiteral("NO-SUCH-ASSET"));
         messageShown = d.isVisible() && d.lbl_Message->isVisible();
@@ -107,6 +110,7 @@ TEST_F(TemplateScreenTest, CancelledAssetPromptEndsTheRunWithoutReport) {
     });
     previewByEnter(kCalibrationRecord);
     EXPECT_TRUE(messageShown);
+    EXPECT_EQ(script.dialogsOf(QStringLiteral("frm_AssetPrompt")).size(), 1);
     EXPECT_EQ(appState().gAssetNumber, QString());
     EXPECT_EQ(screen().currentReport(), nullptr);
     EXPECT_TRUE(script.dialogsOf(QStringLiteral("frm_SelectDates")).isEmpty());

@@ -23,6 +23,9 @@ int columnOf(const db::Recordset& rows, const QString& name) {
 }
 
 QString lookup(const QHash<QString, QString>& values, const QString& key, bool* found) {
+    *found = true;
+    if (const auto exact = values.constFind(key); exact != values.constEnd())
+        return exact.value();
     for (auto it = values.begin(); it != values.end(); ++it)
         if (it.key().compare(key, Qt::CaseInsensitive) == 0) {
             *found = true;
