@@ -9,6 +9,7 @@ packages=(
     libsqlite3-dev sqlite3
     libgtest-dev libgmock-dev libbenchmark-dev
     dpkg-dev scdoc librsvg2-bin desktop-file-utils lintian
+    poppler-utils
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // sendaway-demohost: lays out a demo installation of the stand-in host (host
 // database, odbc.ini, trelmo.ini, report folder) and says how to use it.
 
+#include "SampleReports.h"
 #include "hoststub/Host.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,7 @@ constexpr const char* kUsage =
     "  DIR/host.db              the host database (SQLite)\n"
     "  DIR/odbc.ini             data source SendawayDemo on it\n"
     "  DIR/windows/trelmo.ini   host configuration (logs in as the demo user)\n"
-    "  DIR/reports/             report template folder (empty)\n"
+    "  DIR/reports/             report template folder with the sample templates\n"
     "\n"
     "Options:\n"
     "  --items N   number of inventory items, 1 to 1000000 (default 300)\n"
@@ -190,6 +191,7 @@ int main(int argc, char** argv) {
         options.itemCount = args.items;
         hoststub::HostSummary summary;
         hoststub::layOutDemoInstallation(inst.dir, options, &summary);
+        hoststub::installSampleReports(inst.reportDir);
         printUsage(inst, summary);
     } catch (const hoststub::HostError& e) {
         return failure(e.message());

@@ -2,6 +2,7 @@
 #include "receiving/frm_Save_Cal_Editor.h"
 #include "reports/GridReportScreen.h"
 #include "schema/frm_Options.h"
+#include "reports/frm_Reports_Crystal.h"
 #include "vendors/frm_Vendors.h"
 
 namespace TaskScreens {
@@ -21,6 +22,8 @@ void registerProgramScreens() {
             return nullptr;
         return options;
     });
+    registerScreen(Task::CrystalReports,
+                   [](QWidget* parent) { return std::make_unique<frm_Reports_Crystal>(parent); });
 }
 
 } // namespace TaskScreens

@@ -67,7 +67,9 @@ TEST(DemoHostTool, LaysOutTheInstallationAndSaysHowToUseIt) {
 
     EXPECT_TRUE(QFileInfo(inst.databasePath).size() > 0);
     EXPECT_TRUE(QDir(inst.reportDir).exists());
-    EXPECT_TRUE(QDir(inst.reportDir).isEmpty());
+    EXPECT_EQ(QDir(inst.reportDir).entryList(QDir::Files, QDir::Name),
+              (QStringList{"ODQ Calibration record.rpt", "ODQ Open work orders.rpt",
+                           "ODQ_rt Packing list.rpt", "logo.png"}));
 
     EXPECT_TRUE(
         r.out.contains(QStringLiteral("export WINDIR=") + inst.windowsDir + QLatin1Char('\n')));

@@ -1,0 +1,158 @@
+// Report template figures over 10,000 open work orders, with the sample
+// template "ODQ Open work orders.rpt" (grouped by vendor, totals per vendor and
+// in all):
+//   run      reading the template, its query and the rows (no drawing)
+//   preview  what the user waits for after Preview on the real screen: the
+//            run, the layout and the preview's pages, until the first page
+//            is painted
+//   pdf      the whole report written as a PDF file
+// Goal: the first page shown in under 1 s, the whole PDF in under 5 s.
+//
+// Run: build/bench/bench_templates [--benchmark_filter=...]
+
+#include "core/AppState.h"
+#include "data/BigData.h"
+#include "platform/Clock.h"
+#include "platform/Locale.h"
+#include "platform/db/Connection.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/ui/ScriptedUi.h"
+#include "reports/frm_Reports_Crystal.h"
+#include "schema/Options.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int kWorkOrders = 10000;
+const QString kTemplate = QStringLiteral("ODQ Open work orders.rpt");
+
+struct BigTemplates {
+    QTemporaryDir dir;
+    ui::ScriptedUi script; // no prompt may wait for a user
+    std::unique_ptr<frm_Reports_Crystal> screen;
+    QString path;
+
+    BigTemplates() {
+        bigdata::Options options;
+        options.items = kWorkOrders;
+        options.workOrders = kWorkOrders;
+        options.openPercent = 100;
+        options.referenceDate = QDate(2024, 3, 15);
+        Clock::setFixed(QDateTime(options.referenceDate, QTime(10, 30)));
+        const hoststub::Installation inst = bigdata::layOut(dir.path(), options);
+        path = QDir(inst.reportDir).filePath(kTemplate);
+        QFile::copy(QDir(QStringLiteral(SENDAWAY_SAMPLES_DIR)).filePath(kTemplate), path);
+
+        AppState& s = appState();
+        const hoststub::DemoUser& demo =
+            hoststub::demoUser(QString::fromLatin1(hoststub::kDemoUid));
+        s.gConn = std::make_unique<db::Connection>();
+        s.gConn->open(QStringLiteral("PROVIDER=MSDASQL;dsn=%1;uid=%2;pwd=%3;")
+                          .arg(QString::fromLatin1(hoststub::kDemoDsn), demo.uid, demo.password));
+        s.gLoggedIn = true;
+        s.gUID = demo.uid;
+        s.gSegregate = demo.segregate;
+        s.gDateFormat = QStringLiteral("m/d/yyyy");
+        s.gReportDir = inst.reportDir;
+        General::Open_Me2Customiz_And_DbConfig();
+
+        screen = std::make_unique<frm_Reports_Crystal>();
+        screen->show();
+        QApplication::processEvents();
+    }
+
+    report::ReportRun run() const {
+        report::RunSettings settings;
+        settings.names.insert(QStringLiteral("@segregate"), appState().gSegregate);
+        settings.locale = Locale::userLocale();
+        settings.printDate = Clock::today();
+        return report::runTemplate(report::readTemplate(path), *appState().gConn, settings);
+    }
+};
+
+BigTemplates& templates() {
+    static BigTemplates big;
+    return big;
+}
+
+void BM_RunTemplate(benchmark::State& state) {
+    BigTemplates& t = templates();
+    int rows = 0;
+    for (auto _ : state)
+        rows = t.run().rowCount();
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_RunTemplate)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PreviewUntilFirstPageShown(benchmark::State& state) {
+    BigTemplates& t = templates();
+    t.screen->File1->setCurrentRow(0);
+    for (auto _ : state) {
+        t.screen->RunReport(0);
+        t.screen->CRViewer->repaint();
+        QApplication::processEvents();
+    }
+    state.counters["pages"] = t.screen->CRViewer->pageCount();
+    state.counters["rows"] = t.screen->currentReport() ? t.screen->currentReport()->rowCount() : 0;
+}
+BENCHMARK(BM_PreviewUntilFirstPageShown)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WholePdf(benchmark::State& state) {
+    BigTemplates& t = templates();
+    const report::ReportRun run = t.run();
+    const QString pdf = t.dir.filePath(QStringLiteral("big.pdf"));
+    int pages = 0;
+    for (auto _ : state)
+        pages = report::savePdf(run, pdf);
+    state.counters["pages"] = pages;
+    state.counters["MB"] = double(QFile(pdf).size()) / 1e6;
+}
+BENCHMARK(BM_WholePdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The layout alone, on a printer's page at screen resolution.
+void BM_LayoutOnly(benchmark::State& state) {
+    BigTemplates& t = templates();
+    const report::ReportRun run = t.run();
+    QPrinter printer(QPrinter::ScreenResolution);
+    report::prepareDevice(printer, run.tpl);
+    const QRect area = printer.pageLayout().paintRectPixels(printer.logicalDpiX());
+    int pages = 0;
+    for (auto _ : state)
+        pages = int(report::layOut(run, printer, QSizeF(area.size())).pages.size());
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_LayoutOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The PDF as the user gets it from Export: the run and the file.
+void BM_RunAndWholePdf(benchmark::State& state) {
+    BigTemplates& t = templates();
+    const QString pdf = t.dir.filePath(QStringLiteral("big2.pdf"));
+    for (auto _ : state)
+        report::savePdf(t.run(), pdf);
+}
+BENCHMARK(BM_RunAndWholePdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Locale::setUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    benchmark::Initialize(&argc, argv);
+    templates(); // lay out the large installation before anything is timed
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    templates().screen.reset();
+    resetAppState();
+    return 0;
+}

@@ -1,0 +1,439 @@
+#include "ReportLayout.h"
+
+#include "platform/db/CellValue.h"
+
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+const QChar kPageNumberMark(0x1);
+const QChar kPageCountMark(0x2);
+
+// Rows a band's values come from: the current row for fields, the range of
+// the group (or report) for Count and Sum.
+struct Scope {
+    int row = -1;
+    int first = 0, last = 0; // [first, last)
+};
+
+PageItem item(PageItem::Kind kind, const QRectF& rect) {
+    PageItem out;
+    out.kind = kind;
+    out.rect = rect;
+    return out;
+}
+
+Qt::Alignment qtAlign(Align a) {
+    switch (a) {
+    case Align::Center:
+        return Qt::AlignHCenter;
+    case Align::Right:
+        return Qt::AlignRight;
+    case Align::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+class LayoutBuilder {
+public:
+    LayoutBuilder(const ReportRun& run, QPaintDevice& device, const QSizeF& size)
+        : mRun(run), mDevice(device), mSize(size), mPt(device.logicalDpiY() / 72.0),
+          mMm(device.logicalDpiY() / 25.4) {}
+
+    Layout build() {
+        const int rows = mRun.rowCount();
+        const Scope all{rows > 0 ? 0 : -1, 0, rows};
+        mFooterHeight = height(BandKind::PageFooter, all);
+        startPage(all);
+        place(BandKind::ReportHeader, all);
+        place(BandKind::PageHeader, all);
+        const bool grouped = mRun.groupColumn >= 0;
+        int groupStart = 0;
+        for (int r = 0; r < rows; ++r) {
+            const Scope row{r, r, r + 1};
+            if (grouped && (r == 0 || !sameGroup(r - 1, r))) {
+                groupStart = r;
+                const Scope group{r, r, groupEnd(r)};
+                keepTogether(height(BandKind::GroupHeader, group) + height(BandKind::Detail, row),
+                             row);
+                place(BandKind::GroupHeader, group);
+            }
+            place(BandKind::Detail, row);
+            if (grouped && (r + 1 == rows || !sameGroup(r, r + 1)))
+                place(BandKind::GroupFooter, Scope{r, groupStart, r + 1});
+        }
+        place(BandKind::ReportFooter, Scope{rows > 0 ? rows - 1 : -1, 0, rows});
+        finishPage();
+        return std::move(mLayout);
+    }
+
+private:
+    bool sameGroup(int a, int b) const {
+        return db::cell::displayText(mRun.value(a, mRun.groupColumn))
+                   .compare(db::cell::displayText(mRun.value(b, mRun.groupColumn)),
+                            Qt::CaseInsensitive) == 0;
+    }
+    int groupEnd(int r) const {
+        int end = r + 1;
+        while (end < mRun.rowCount() && sameGroup(r, end))
+            ++end;
+        return end;
+    }
+
+    int font(const Style& style) {
+        const double size = style.size > 0 ? style.size : mRun.tpl.fontSize;
+        const int key = (style.bold ? 1 : 0) | (style.italic ? 2 : 0) | (int(size * 10) << 2);
+        const auto it = mFontIndex.constFind(key);
+        if (it != mFontIndex.constEnd())
+            return it.value();
+        QFont f(mRun.tpl.fontFamily);
+        f.setPointSizeF(size);
+        f.setBold(style.bold);
+        f.setItalic(style.italic);
+        mLayout.fonts << f;
+        mMetrics << QFontMetricsF(f, &mDevice);
+        mFontIndex.insert(key, int(mLayout.fonts.size() - 1));
+        return int(mLayout.fonts.size() - 1);
+    }
+
+    // The text of a cell. fields counts its fields, filled those with a value.
+    QString evaluate(const Text& text, const Scope& scope, bool* pageMarks, int* fields,
+                     int* filled) const {
+        QString out;
+        for (const Segment& s : text) {
+            switch (s.kind) {
+            case Segment::Kind::Literal:
+                out += s.text;
+                break;
+            case Segment::Kind::Field: {
+                ++*fields;
+                const QString value = scope.row >= 0
+                                          ? mRun.format(mRun.value(scope.row, s.column), s.format)
+                                          : QString();
+                if (!value.trimmed().isEmpty())
+                    ++*filled;
+                out += value;
+                break;
+            }
+            case Segment::Kind::Parameter:
+                out += mRun.parameter(s.text);
+                break;
+            case Segment::Kind::PageNumber:
+                out += kPageNumberMark;
+                *pageMarks = true;
+                break;
+            case Segment::Kind::PageCount:
+                out += kPageCountMark;
+                *pageMarks = true;
+                break;
+            case Segment::Kind::PrintDate:
+                out += mRun.format(mRun.settings.printDate, s.format);
+                break;
+            case Segment::Kind::Title:
+                out += mRun.tpl.title;
+                break;
+            case Segment::Kind::Count:
+                out += mRun.settings.locale.toString(scope.last - scope.first);
+                break;
+            case Segment::Kind::Sum: {
+                double sum = 0;
+                for (int r = scope.first; r < scope.last; ++r) {
+                    const QVariant v = mRun.value(r, s.column);
+                    if (db::cell::classOf(v) == db::cell::Class::Number)
+                        sum += db::cell::number(v);
+                }
+                if (s.format == Segment::Format::Plain)
+                    out += mRun.settings.locale.toString(sum, 'f', sum == std::floor(sum) ? 0 : 2);
+                else
+                    out += mRun.format(sum, s.format);
+                break;
+            }
+            }
+        }
+        return out;
+    }
+
+    // The height of a text in a width; advance gets its width when it fits
+    // on one line, else -1.
+    double textHeight(int f, const QString& text, double width, int flags, double* advance) const {
+        const QFontMetricsF& fm = mMetrics.at(f);
+        *advance = text.contains(QLatin1Char('\n')) ? -1 : fm.horizontalAdvance(text);
+        if (*advance >= 0 && *advance <= width)
+            return fm.height();
+        *advance = -1;
+        return fm.boundingRect(QRectF(0, 0, width, 1e7), flags, text).height();
+    }
+
+    // The items of a band from y = 0, and its height.
+    double build(BandKind kind, const Scope& scope, QList<PageItem>* items) {
+        const double width = mSize.width();
+        const double pad = 2 * mPt;
+        double y = 0;
+        for (const Element& e : mRun.tpl.band(kind)) {
+            switch (e.kind) {
+            case Element::Kind::Space:
+                y += e.amount * mPt;
+                break;
+            case Element::Kind::Rule: {
+                const double thick = std::max(e.amount * mPt, 1.0);
+                if (items)
+                    items->append(item(PageItem::Kind::Box, QRectF(0, y + pad, width, thick)));
+                y += thick + 2 * pad;
+                break;
+            }
+            case Element::Kind::Image: {
+                const QImage& image = mRun.images[e.file];
+                double h = e.amount * mMm;
+                double w = image.height() > 0 ? h * image.width() / image.height() : 0;
+                if (w > width) {
+                    h *= width / w;
+                    w = width;
+                }
+                const double x = e.style.align == Align::Left    ? 0
+                                 : e.style.align == Align::Right ? width - w
+                                                                 : (width - w) / 2;
+                if (items) {
+                    PageItem picture = item(PageItem::Kind::Image, QRectF(x, y, w, h));
+                    picture.image = e.file;
+                    items->append(picture);
+                }
+                y += h;
+                break;
+            }
+            case Element::Kind::Text:
+            case Element::Kind::Row: {
+                const int f = font(e.style);
+                const bool row = e.kind == Element::Kind::Row;
+                QStringList texts;
+                QList<bool> marks;
+                int fields = 0, filled = 0;
+                for (const Text& cell : e.cells) {
+                    bool m = false;
+                    texts << evaluate(cell, scope, &m, &fields, &filled);
+                    marks << m;
+                }
+                // A line of fields that are all empty (a second address line
+                // nobody filled in) takes no room.
+                if (fields > 0 && filled == 0)
+                    break;
+                double x = 0, tallest = 0;
+                for (int c = 0; c < e.cells.size(); ++c) {
+                    const double w = row ? width * e.columns.at(c).percent / 100.0 : width;
+                    const Align a = row ? e.columns.at(c).align : e.style.align;
+                    const int flags = int(qtAlign(a)) | Qt::AlignTop | Qt::TextWordWrap;
+                    const double inner = row ? std::max(w - 2 * pad, 1.0) : w;
+                    const QString& text = texts.at(c);
+                    double advance = -1;
+                    const double h = text.isEmpty() ? mMetrics.at(f).height()
+                                                    : textHeight(f, text, inner, flags, &advance);
+                    tallest = std::max(tallest, h);
+                    if (items && !text.isEmpty()) {
+                        PageItem words =
+                            item(PageItem::Kind::Text, QRectF(x + (row ? pad : 0), y, inner, h));
+                        words.font = f;
+                        words.flags = flags;
+                        words.text = text;
+                        words.pageMarks = marks.at(c);
+                        words.advance = advance;
+                        words.ascent = mMetrics.at(f).ascent();
+                        items->append(words);
+                    }
+                    x += w;
+                }
+                y += tallest + (row ? pad / 2 : 0);
+                break;
+            }
+            }
+        }
+        return y;
+    }
+
+    double height(BandKind kind, const Scope& scope) { return build(kind, scope, nullptr); }
+
+    void startPage(const Scope&) {
+        mLayout.pages.append(Page());
+        mY = 0;
+        mBodyStart = 0;
+    }
+
+    void finishPage() {
+        QList<PageItem> items;
+        const Scope last{mLastRow, mLastRow, mLastRow + 1};
+        const double h = build(BandKind::PageFooter, last, &items);
+        const double top = mSize.height() - h;
+        for (PageItem& item : items) {
+            item.rect.translate(0, top);
+            mLayout.pages.last().items.append(item);
+        }
+    }
+
+    void newPage(const Scope& next) {
+        finishPage();
+        startPage(next);
+        place(BandKind::PageHeader, next);
+        mBodyStart = mY;
+    }
+
+    void keepTogether(double h, const Scope& next) {
+        if (mY + h > mSize.height() - mFooterHeight && mY > mBodyStart)
+            newPage(next);
+    }
+
+    void place(BandKind kind, const Scope& scope) {
+        if (mRun.tpl.band(kind).isEmpty())
+            return;
+        QList<PageItem> items;
+        const double h = build(kind, scope, &items);
+        if (kind != BandKind::PageHeader && mY + h > mSize.height() - mFooterHeight &&
+            mY > mBodyStart) {
+            newPage(scope);
+            items.clear();
+            build(kind, scope, &items);
+        }
+        for (PageItem& item : items) {
+            item.rect.translate(0, mY);
+            mLayout.pages.last().items.append(item);
+        }
+        mY += h;
+        if (kind == BandKind::PageHeader)
+            mBodyStart = mY;
+        if (scope.row >= 0)
+            mLastRow = scope.row;
+    }
+
+    const ReportRun& mRun;
+    QPaintDevice& mDevice;
+    QSizeF mSize;
+    double mPt, mMm;
+    Layout mLayout;
+    QList<QFontMetricsF> mMetrics;
+    QHash<int, int> mFontIndex;
+    double mY = 0, mBodyStart = 0, mFooterHeight = 0;
+    int mLastRow = -1;
+};
+
+QString quotedCsv(QString value) {
+    value.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + value + QLatin1Char('"');
+}
+
+} // namespace
+
+Layout layOut(const ReportRun& run, QPaintDevice& device, const QSizeF& size) {
+    return LayoutBuilder(run, device, size).build();
+}
+
+void paintPage(QPainter& painter, const ReportRun& run, const Layout& layout, int page) {
+    const QString number = QString::number(page + 1);
+    const QString count = QString::number(layout.pages.size());
+    for (const PageItem& item : layout.pages.at(page).items) {
+        switch (item.kind) {
+        case PageItem::Kind::Text: {
+            painter.setFont(layout.fonts.at(item.font));
+            if (!item.pageMarks && item.advance >= 0) {
+                const double free = item.rect.width() - item.advance;
+                const double x = item.flags & Qt::AlignRight     ? free
+                                 : item.flags & Qt::AlignHCenter ? free / 2
+                                                                 : 0;
+                painter.drawText(QPointF(item.rect.x() + x, item.rect.y() + item.ascent),
+                                 item.text);
+                break;
+            }
+            if (!item.pageMarks) {
+                painter.drawText(item.rect, item.flags, item.text);
+                break;
+            }
+            QString text = item.text;
+            text.replace(kPageNumberMark, number).replace(kPageCountMark, count);
+            painter.drawText(item.rect, item.flags, text);
+            break;
+        }
+        case PageItem::Kind::Box:
+            painter.fillRect(item.rect, Qt::black);
+            break;
+        case PageItem::Kind::Image:
+            painter.drawImage(item.rect, run.images.value(item.image));
+            break;
+        }
+    }
+}
+
+void prepareDevice(QPagedPaintDevice& device, const Template& tpl) {
+    QPageLayout page = device.pageLayout();
+    page.setOrientation(tpl.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    page.setUnits(QPageLayout::Millimeter);
+    page.setMinimumMargins(QMarginsF());
+    page.setMargins(QMarginsF(tpl.marginMm, tpl.marginMm, tpl.marginMm, tpl.marginMm));
+    device.setPageLayout(page);
+}
+
+int printRun(const ReportRun& run, QPagedPaintDevice& device) {
+    const QRect area = device.pageLayout().paintRectPixels(device.logicalDpiX());
+    const Layout layout = layOut(run, device, QSizeF(area.size()));
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw TemplateError(run.tpl.path, 0, QStringLiteral("the report cannot be drawn there"));
+    for (int p = 0; p < layout.pages.size(); ++p) {
+        if (p > 0)
+            device.newPage();
+        paintPage(painter, run, layout, p);
+    }
+    painter.end();
+    return int(layout.pages.size());
+}
+
+int savePdf(const ReportRun& run, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw TemplateError(path, 0,
+                            QStringLiteral("cannot be written: %1").arg(file.errorString()));
+    int pages = 0;
+    {
+        QPdfWriter pdf(&file);
+        pdf.setResolution(300);
+        pdf.setTitle(run.tpl.title);
+        pdf.setCreator(QStringLiteral("Sendaway"));
+        prepareDevice(pdf, run.tpl);
+        pages = printRun(run, pdf);
+    }
+    if (!file.commit())
+        throw TemplateError(path, 0,
+                            QStringLiteral("cannot be written: %1").arg(file.errorString()));
+    return pages;
+}
+
+void writeCsv(const ReportRun& run, QIODevice& out) {
+    QString text = QString(QChar(0xFEFF));
+    QStringList line;
+    for (int c = 0; c < run.rows.fieldCount(); ++c)
+        line << quotedCsv(run.rows.field(c).name);
+    text += line.join(QLatin1Char(',')) + QLatin1String("\r\n");
+    for (int r = 0; r < run.rowCount(); ++r) {
+        line.clear();
+        for (int c = 0; c < run.rows.fieldCount(); ++c)
+            line << quotedCsv(run.format(run.value(r, c), Segment::Format::Plain));
+        text += line.join(QLatin1Char(',')) + QLatin1String("\r\n");
+    }
+    out.write(text.toUtf8());
+}
+
+void saveCsv(const ReportRun& run, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw TemplateError(path, 0,
+                            QStringLiteral("cannot be written: %1").arg(file.errorString()));
+    writeCsv(run, file);
+    if (!file.commit())
+        throw TemplateError(path, 0,
+                            QStringLiteral("cannot be written: %1").arg(file.errorString()));
+}
+
+} // namespace report
