@@ -58,8 +58,7 @@ protected:
         Locale::setUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         ownseed::seed(*this);
         AppState& s = appState();
-        s.gConn = std::make_unique<db::Connection>();
-        s.gConn->open(ownseed::login(hoststub::kDemoUid));
+        connect();
         s.gLoggedIn = true;
         s.gUID = QString::fromLatin1(hoststub::kDemoUid);
         s.gUserName = QStringLiteral("Dana Demo");
@@ -73,6 +72,19 @@ protected:
         s.gRequiredColor = 0xC0C0FF;
         General::Open_Me2Customiz_And_DbConfig();
         General::Open_grs_CalFields();
+        General::Get_Options();
+    }
+    void connect() {
+        appState().gConn = std::make_unique<db::Connection>();
+        appState().gConn->open(ownseed::login(hoststub::kDemoUid));
+    }
+    // A fresh copy of the seeded host for the next case of a table, with the
+    // preset options.
+    void reseed() {
+        mScreen.reset();
+        appState().gConn.reset();
+        ownseed::seed(*this);
+        connect();
         General::Get_Options();
     }
     void TearDown() override {
@@ -141,9 +153,26 @@ protected:
         qv.execute(sql, params);
     }
 
+    void markOut();
+
+    QStringList errorLocations() const {
+        QStringList out;
+        for (const ui::DialogRecord& d : script.dialogsOf(QStringLiteral("frm_ErrMessage")))
+            out << d.labels.value(1).section(QLatin1Char('\n'), 1);
+        return out;
+    }
+
+    // Every statement the program sends from now on.
+    QStringList& logStatements() {
+        mSent.clear();
+        appState().gConn->setStatementLogger([this](const QString& sql) { mSent << sql; });
+        return mSent;
+    }
+
     ui::ScriptedUi script;
     int metricsShown = 0;
 
 private:
     std::unique_ptr<frm_Stuffs_Back> mScreen;
+    QStringList mSent;
 };
