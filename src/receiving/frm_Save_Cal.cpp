@@ -245,6 +245,9 @@ frm_Save_Cal::BuiltField frm_Save_Cal::buildField(const QString& fieldNumber, co
         box->setObjectName(pick ? QStringLiteral("CB_Combo%1").arg(index)
                                 : QStringLiteral("lb_Listbox%1").arg(index));
         box->setEditable(pick);
+        // What is typed into a pick list is written as typed, not completed.
+        if (pick)
+            box->setCompleter(nullptr);
         place(box, at.x(), inputTop, kWideInput, kInputHeight + 30);
         field.input = box;
         std::optional<QString> preselect;
