@@ -44,6 +44,32 @@ inline void pressKey(QWidget* box, Qt::Key key) {
     QTest::keyClick(QApplication::focusWidget(), key);
 }
 
+inline void connectAsDemo() {
+    appState().gConn = std::make_unique<db::Connection>();
+    appState().gConn->open(ownseed::login(hoststub::kDemoUid));
+}
+
+// The unrestricted demo user logged in on the host that ODBCINI names, as
+// start-up leaves the application state.
+inline void logInAsDemo() {
+    AppState& s = appState();
+    connectAsDemo();
+    s.gLoggedIn = true;
+    s.gUID = QString::fromLatin1(hoststub::kDemoUid);
+    s.gUserName = QStringLiteral("Dana Demo");
+    s.gSegregate = hoststub::demoUser(s.gUID).segregate;
+    s.gUserLevel = hoststub::demoUser(s.gUID).level;
+    s.gDesktop = QStringLiteral("Default");
+    s.gTitleSet = 1;
+    s.gLCID = 1033;
+    s.gDateFormat = QStringLiteral("m/d/yyyy");
+    s.gDefaultColor = 0xC0FFFF;
+    s.gRequiredColor = 0xC0C0FF;
+    General::Open_Me2Customiz_And_DbConfig();
+    General::Open_grs_CalFields();
+    General::Get_Options();
+}
+
 // A seeded test host (own tables, vendors, the seeded work orders) with the
 // unrestricted demo user logged in as start-up leaves it: field titles and
 // calibration field definitions loaded, the preset options, US English, and a
@@ -57,27 +83,9 @@ protected:
         resetAppState();
         Locale::setUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         ownseed::seed(*this);
-        AppState& s = appState();
-        connect();
-        s.gLoggedIn = true;
-        s.gUID = QString::fromLatin1(hoststub::kDemoUid);
-        s.gUserName = QStringLiteral("Dana Demo");
-        s.gSegregate = user(s.gUID).segregate;
-        s.gUserLevel = user(s.gUID).level;
-        s.gDesktop = QStringLiteral("Default");
-        s.gTitleSet = 1;
-        s.gLCID = 1033;
-        s.gDateFormat = QStringLiteral("m/d/yyyy");
-        s.gDefaultColor = 0xC0FFFF;
-        s.gRequiredColor = 0xC0C0FF;
-        General::Open_Me2Customiz_And_DbConfig();
-        General::Open_grs_CalFields();
-        General::Get_Options();
+        logInAsDemo();
     }
-    void connect() {
-        appState().gConn = std::make_unique<db::Connection>();
-        appState().gConn->open(ownseed::login(hoststub::kDemoUid));
-    }
+    void connect() { connectAsDemo(); }
     // A fresh copy of the seeded host for the next case of a table, with the
     // preset options.
     void reseed() {
