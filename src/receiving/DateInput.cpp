@@ -65,6 +65,7 @@ void DateInput::setPatterns(const QString& displayPattern, const QString& entryP
 }
 
 void DateInput::setDate(const QDate& date) {
+    mLast = date;
     setText(date.isValid() ? Locale::formatDate(date, mDisplay, Locale::userLocale()) : QString());
     mEdited = false;
 }
@@ -107,10 +108,13 @@ QDate DateInput::parse(const QString& text, const QString& pattern, const QLocal
 
 void DateInput::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (mEdited) {
-        mEdited = false;
-        Q_EMIT dateChanged(date());
-    }
+    if (!mEdited)
+        return;
+    // Text that is no date puts the last date back: what the input shows is
+    // what is written.
+    const QDate typed = text().trimmed().isEmpty() ? QDate() : date().isValid() ? date() : mLast;
+    setDate(typed);
+    Q_EMIT dateChanged(typed);
 }
 
 void DateInput::showCalendar() {

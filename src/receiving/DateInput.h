@@ -10,7 +10,8 @@ namespace receiving {
 // A date input that may be empty: shows its date in a display pattern of the
 // original's runtime (d, dd, m, mm, mmm, yyyy; "/" the locale's separator) and
 // reads what is typed in that pattern or in a second entry pattern, with a
-// drop-down calendar. Enter and closing the calendar are the owner's business
+// drop-down calendar. Text that is no date gives way to the last date when the
+// input is left. Enter and closing the calendar are the owner's business
 // (signals below).
 class DateInput : public QLineEdit {
     Q_OBJECT
@@ -43,6 +44,7 @@ private:
     QString mDisplay = QStringLiteral("m/d/yyyy");
     QString mEntry;
     bool mEdited = false;
+    QDate mLast;
 };
 
 } // namespace receiving

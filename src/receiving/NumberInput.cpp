@@ -16,6 +16,7 @@ NumberInput::NumberInput(int decimals, QWidget* parent) : QLineEdit(parent), mDe
 }
 
 void NumberInput::setValue(std::optional<double> value) {
+    mLast = value;
     if (!value) {
         clear();
         return;
@@ -44,8 +45,9 @@ QString NumberInput::sqlNumber() const {
 
 void NumberInput::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (!text().trimmed().isEmpty() && value())
-        setValue(value());
+    // Text that is no number puts the last number back, so that what the box
+    // shows is what a close writes.
+    setValue(text().trimmed().isEmpty() ? std::nullopt : value() ? value() : mLast);
 }
 
 } // namespace receiving

@@ -9,7 +9,8 @@ namespace receiving {
 // the user's locale and without group separators (the patterns "####0.00",
 // "######", "#0.0"). What is typed is read in the user's locale, group
 // separators allowed ("1.300,50" in a decimal-comma locale, "1,300.50" in the
-// US), and shown again in the pattern when the input is left.
+// US), and shown again in the pattern when the input is left; text that is no
+// number gives way to the last number then.
 class NumberInput : public QLineEdit {
     Q_OBJECT
 
@@ -28,6 +29,7 @@ protected:
 
 private:
     int mDecimals;
+    std::optional<double> mLast;
 };
 
 } // namespace receiving

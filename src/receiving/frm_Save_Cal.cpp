@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -473,7 +474,10 @@ void frm_Save_Cal::done(int result) {
 bool frm_Save_Cal::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (event->type() == QEvent::FocusIn && (watched == tb_Temp || watched == tb_Humidity)) {
-        static_cast<QLineEdit*>(watched)->selectAll();
+        auto* box = static_cast<QLineEdit*>(watched);
+        box->selectAll();
+        // A click places the cursor after the focus arrives; select again then.
+        QTimer::singleShot(0, box, &QLineEdit::selectAll);
         return false;
     }
     if (event->type() == QEvent::FocusOut && watched == tb_Temp) {

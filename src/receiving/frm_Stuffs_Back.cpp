@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -115,6 +116,7 @@ void frm_Stuffs_Back::buildControls() {
     txtFields5->setObjectName(QStringLiteral("txtFields5"));
     txtFields5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtFields5->setTabChangesFocus(true);
+    txtFields5->setFixedHeight(110);
     cmdGetFilename = new QToolButton;
     cmdGetFilename->setObjectName(QStringLiteral("cmdGetFilename"));
     cmdGetFilename->setToolTip(QStringLiteral("Navigate to Cert file"));
@@ -169,7 +171,7 @@ void frm_Stuffs_Back::buildControls() {
     layout->addWidget(openItems, 1);
     layout->addWidget(lbl_AssetNumber);
     layout->addLayout(bottom);
-    resize(920, 620);
+    resize(920, 640);
 
     lineMarker = new receiving::RowMarker(this);
 
@@ -457,8 +459,11 @@ void frm_Stuffs_Back::chkMultiItemClose_Click() {
 
 bool frm_Stuffs_Back::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && watched != txtFields5) {
-        if (auto* box = qobject_cast<QLineEdit*>(watched))
+        if (auto* box = qobject_cast<QLineEdit*>(watched)) {
             box->selectAll();
+            // A click places the cursor after the focus arrives; select again then.
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
+        }
         return false;
     }
     if (event->type() != QEvent::KeyPress)

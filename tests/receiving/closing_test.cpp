@@ -75,6 +75,20 @@ TEST_F(ReceivingTest, FinalCostIsWrittenAsTheNumberTypedInTheUsersLocale) {
     }
 }
 
+TEST_F(ReceivingTest, TextThatIsNoNumberOrDateGivesWayToTheLastOne) {
+    frm_Stuffs_Back& s = openScreen();
+    s.TDBNumber1->clear();
+    typeIntoFocused(s.TDBNumber1, QStringLiteral("1,2,3"));
+    s.TDBDate1->clear();
+    typeIntoFocused(s.TDBDate1, QStringLiteral("13/45/2024"));
+    s.txtFields2->setFocus();
+    EXPECT_EQ(s.TDBNumber1->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(s.TDBDate1->date(), QDate(2024, 3, 15));
+    s.CloseWO_Cal[1]->click();
+    EXPECT_DOUBLE_EQ(columnOf("WO-1001", "FinalCost").toDouble(), 100.0);
+    EXPECT_EQ(columnOf("WO-1001", "ReceiveDate").toString(), QStringLiteral("2024-03-15"));
+}
+
 TEST_F(ReceivingTest, MultiCloseClosesEverySelectedWorkOrder) {
     for (bool statusOn : {true, false}) {
         SCOPED_TRACE(statusOn);
