@@ -694,8 +694,13 @@ void frm_Stuffs_Back::afterClick(int rememberedRow, int rememberedColumn) {
     if (left > 0) {
         Grid->setFocus();
         setCloseButtons(true);
-        selectRow(rememberedRow >= 0 && rememberedRow < left ? rememberedRow : left - 1,
-                  rememberedColumn);
+        const int row = rememberedRow >= 0 && rememberedRow < left ? rememberedRow : left - 1;
+        // After a failed multi-close the rows stay selected for another try.
+        if (multiClose() && !selectedRows().isEmpty())
+            Grid->selectionModel()->setCurrentIndex(mModel->index(row, rememberedColumn),
+                                                    QItemSelectionModel::NoUpdate);
+        else
+            selectRow(row, rememberedColumn);
         ui::setBusy(false);
         return;
     }

@@ -163,6 +163,7 @@ TEST_F(ReceivingTest, WorkOrderClosedElsewhereRollsTheWholeClickBack) {
         EXPECT_EQ(script.pauses().last(), 250);
         EXPECT_EQ(metricsShown, 0);
         EXPECT_TRUE(s.CloseWO_Cal[1]->isEnabled());
+        EXPECT_EQ(s.Grid->selectionModel()->selectedRows().size(), several ? 3 : 1);
     }
 }
 
