@@ -168,13 +168,12 @@ void frm_Save_Cal::Form_Load() {
 
 void frm_Save_Cal::Add_Customized_Fields() {
     const AppState& s = appState();
-    if (s.gOpt_SaveForm_Fields.trimmed().isEmpty()) {
-        const SaveCal::Layout layout = SaveCal::layoutFor(0, 0);
-        place(cmd_Save, layout.buttonsLeft, 375, 1050, 420);
-        place(cmd_Cancel, layout.buttonsLeft, 900, 1050, 420);
-        setFixedSize(Twips::toPixels(layout.width, layout.height));
+    const SaveCal::Layout fixedOnly = SaveCal::layoutFor(0, 0);
+    place(cmd_Save, fixedOnly.buttonsLeft, 375, 1050, 420);
+    place(cmd_Cancel, fixedOnly.buttonsLeft, 900, 1050, 420);
+    setFixedSize(Twips::toPixels(fixedOnly.width, fixedOnly.height));
+    if (s.gOpt_SaveForm_Fields.trimmed().isEmpty())
         return;
-    }
     const int listEntries = int(s.gOpt_SaveForm_Fields.split(QLatin1Char(',')).size());
     const QStringList fields = SaveCal::fieldsToBuild(s.gOpt_SaveForm_Fields);
     const SaveCal::Layout full = SaveCal::layoutFor(listEntries, int(fields.size()));

@@ -163,6 +163,16 @@ TEST_F(SaveFormTest, EveryKindOfFieldIsBuiltFromItsDefinition) {
     EXPECT_EQ(f.width(), Twips::toPixelsX(9300));
 }
 
+TEST_F(SaveFormTest, AFieldWithoutDefinitionStopsTheBuilding) {
+    frm_Save_Cal& f = openForm(QStringLiteral("2314,9999,2356"));
+    EXPECT_EQ(errorLocations(), QStringList{"frm_Save_Cal.Add_Customized_Fields"});
+    ASSERT_EQ(f.builtFields().size(), 1);
+    EXPECT_EQ(f.height(), Twips::toPixelsY(2220));
+    // What was built can still be saved.
+    f.cmd_Save->click();
+    EXPECT_FALSE(appState().gSaveCalCancelled);
+}
+
 TEST_F(SaveFormTest, RequiredFieldLeftEmptyStopsSave) {
     frm_Save_Cal& f = openForm(QStringLiteral("2307"));
     f.cmd_Save->click();
