@@ -171,7 +171,8 @@ void frm_Stuffs_Back::buildControls() {
     layout->addWidget(openItems, 1);
     layout->addWidget(lbl_AssetNumber);
     layout->addLayout(bottom);
-    resize(920, 640);
+    // A fixed border: the screen keeps its size.
+    setFixedSize(920, 640);
 
     lineMarker = new receiving::RowMarker(this);
 
