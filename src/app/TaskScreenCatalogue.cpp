@@ -1,8 +1,9 @@
 #include "TaskScreens.h"
 #include "receiving/frm_Save_Cal_Editor.h"
+#include "receiving/frm_Stuffs_Back.h"
 #include "reports/GridReportScreen.h"
-#include "schema/frm_Options.h"
 #include "reports/frm_Reports_Crystal.h"
+#include "schema/frm_Options.h"
 #include "vendors/frm_Vendors.h"
 
 namespace TaskScreens {
@@ -13,6 +14,12 @@ namespace TaskScreens {
 void registerProgramScreens() {
     registerScreen(Task::Vendors, [](const Context& c) {
         return std::make_unique<frm_Vendors>(c.parent, c.lockMenu);
+    });
+    registerScreen(Task::StuffIsBack, [](const Context& c) -> std::unique_ptr<QDialog> {
+        auto screen = std::make_unique<frm_Stuffs_Back>(c.parent, c.lockMenu, c.showMetrics);
+        if (!screen->isLoaded())
+            return nullptr;
+        return screen;
     });
     registerScreen(Task::GridReports,
                    [](const Context& c) { return createGridReportScreen(c.parent); });

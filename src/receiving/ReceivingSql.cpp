@@ -92,7 +92,11 @@ QString CloseWorkOrderStatement(const CloseData& data, const QString& wTag, bool
     const QString set = CloseSetList(data);
     QString sql = QStringLiteral("Update qv.ODQ_Workorders set workorderstatus = 'Closed'");
     sql += set.isEmpty() ? QStringLiteral(" ") : QStringLiteral(", ") + set;
-    sql += QStringLiteral("WHERE wTag = ") + SQLQuoted(wTag);
+    // Only a work order that is still open: one that someone else closed since
+    // the list was read changes no row, so the click fails instead of
+    // overwriting that close-out.
+    sql += QStringLiteral("WHERE wTag = ") + SQLQuoted(wTag) +
+           QStringLiteral(" and WorkOrderStatus = 'open'");
     if (inBatch)
         sql += QLatin1Char(';');
     return sql;

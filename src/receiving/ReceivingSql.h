@@ -55,8 +55,9 @@ struct CloseData {
 QString CloseSetList(const CloseData& data);
 
 // JustCloseWorkOrder's statement: "Update qv.ODQ_Workorders set workorderstatus
-// = 'Closed', SETLIST WHERE wTag = 'TAG'" (without ", " and set list when the
-// set list is empty). In a multi-close batch (`inBatch`) it ends with "';".
+// = 'Closed', SETLIST WHERE wTag = 'TAG' and WorkOrderStatus = 'open'" (without
+// ", " and set list when the set list is empty). In a multi-close batch
+// (`inBatch`) it ends with ";".
 QString CloseWorkOrderStatement(const CloseData& data, const QString& wTag, bool inBatch = false);
 
 // CloseMultipleWorkorders' command: the status statements joined by CRLF, a

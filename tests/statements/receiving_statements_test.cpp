@@ -96,22 +96,27 @@ TEST(ReceivingSql, ClosingStatements) {
         {{QDate(2024, 3, 5), QStringLiteral("120.00"), QString(), true, QStringLiteral("back ok")},
          false,
          "Update qv.ODQ_Workorders set workorderstatus = 'Closed', ReceiveDate = '2024-03-05' , "
-         "FinalCost = '120.00' , Notes = 'back ok' WHERE wTag = '{T}'"},
+         "FinalCost = '120.00' , Notes = 'back ok' WHERE wTag = '{T}' and WorkOrderStatus = "
+         "'open'"},
         {{QDate(2024, 3, 5), QStringLiteral("c"), QStringLiteral("n"), true, QStringLiteral("t")},
          false,
          "Update qv.ODQ_Workorders set workorderstatus = 'Closed', ReceiveDate = '2024-03-05' , "
-         "FinalCost = 'c' , CertNumber = 'n' , Notes = 't' WHERE wTag = '{T}'"},
+         "FinalCost = 'c' , CertNumber = 'n' , Notes = 't' WHERE wTag = '{T}' and WorkOrderStatus "
+         "= 'open'"},
         // Only the final cost: one blank in front of it.
         {{QDate(), QStringLiteral("c"), QStringLiteral("   "), false, QStringLiteral("x")},
          false,
          "Update qv.ODQ_Workorders set workorderstatus = 'Closed',  FinalCost = 'c' WHERE wTag = "
-         "'{T}'"},
+         "'{T}' and WorkOrderStatus = 'open'"},
         // Changed notes are written even when emptied; texts keep their blanks.
         {{QDate(), QString(), QStringLiteral(" N'1 "), true, QString()},
          true,
          "Update qv.ODQ_Workorders set workorderstatus = 'Closed', CertNumber = ' N''1 ' , Notes = "
-         "'' WHERE wTag = '{T}';"},
-        {{}, true, "Update qv.ODQ_Workorders set workorderstatus = 'Closed' WHERE wTag = '{T}';"},
+         "'' WHERE wTag = '{T}' and WorkOrderStatus = 'open';"},
+        {{},
+         true,
+         "Update qv.ODQ_Workorders set workorderstatus = 'Closed' WHERE wTag = '{T}' and "
+         "WorkOrderStatus = 'open';"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReceivingSql::CloseWorkOrderStatement(c.data, QStringLiteral("{T}"), c.inBatch),

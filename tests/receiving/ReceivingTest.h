@@ -1,0 +1,186 @@
+#pragma once
+
+#include "core/AppState.h"
+#include "hostdb/CalibrationData.h"
+#include "platform/Clock.h"
+#include "platform/Locale.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ScriptedUi.h"
+#include "receiving/CheckInWrites.h"
+#include "receiving/DateInput.h"
+#include "receiving/NumberInput.h"
+#include "receiving/RowMarker.h"
+#include "receiving/frm_Save_Cal.h"
+#include "receiving/frm_Stuffs_Back.h"
+#include "schema/Options.h"
+#include "support/HostFixture.h"
+#include "support/OwnTablesSeed.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Moves the focus into a control as a click would, then types into whatever
+// has the focus, key by key.
+inline void typeIntoFocused(QWidget* box, const QString& text) {
+    box->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    for (QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), char(c.unicode()));
+}
+
+inline void pressKey(QWidget* box, Qt::Key key) {
+    box->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
+
+inline void connectAsDemo() {
+    appState().gConn = std::make_unique<db::Connection>();
+    appState().gConn->open(ownseed::login(hoststub::kDemoUid));
+}
+
+// The unrestricted demo user logged in on the host that ODBCINI names, as
+// start-up leaves the application state.
+inline void logInAsDemo() {
+    AppState& s = appState();
+    connectAsDemo();
+    s.gLoggedIn = true;
+    s.gUID = QString::fromLatin1(hoststub::kDemoUid);
+    s.gUserName = QStringLiteral("Dana Demo");
+    s.gSegregate = hoststub::demoUser(s.gUID).segregate;
+    s.gUserLevel = hoststub::demoUser(s.gUID).level;
+    s.gDesktop = QStringLiteral("Default");
+    s.gTitleSet = 1;
+    s.gLCID = 1033;
+    s.gDateFormat = QStringLiteral("m/d/yyyy");
+    s.gDefaultColor = 0xC0FFFF;
+    s.gRequiredColor = 0xC0C0FF;
+    General::Open_Me2Customiz_And_DbConfig();
+    General::Open_grs_CalFields();
+    General::Get_Options();
+}
+
+// A seeded test host (own tables, vendors, the seeded work orders) with the
+// unrestricted demo user logged in as start-up leaves it: field titles and
+// calibration field definitions loaded, the preset options, US English, and a
+// script answering the UI. Open work orders it lists, by vendor: Acme
+// (WO-1001 L1-0001, WO-2001 L2-0001), O'Brien (WO-0500 STD-0001), Orvik
+// (WO-0998 L1-0002, WO-3001 QV-0001).
+class ReceivingTest : public HostTest {
+protected:
+    void SetUp() override {
+        QStandardPaths::setTestModeEnabled(true);
+        resetAppState();
+        Locale::setUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        ownseed::seed(*this);
+        logInAsDemo();
+    }
+    void connect() { connectAsDemo(); }
+    // A fresh copy of the seeded host for the next case of a table, with the
+    // preset options.
+    void reseed() {
+        mScreen.reset();
+        appState().gConn.reset();
+        ownseed::seed(*this);
+        connect();
+        General::Get_Options();
+    }
+    void TearDown() override {
+        mScreen.reset();
+        CheckIn::setAfterStatementHook({});
+        ui::setBusy(false);
+        resetAppState();
+        Locale::resetUserLocale();
+    }
+
+    frm_Stuffs_Back& openScreen() {
+        mScreen = std::make_unique<frm_Stuffs_Back>(nullptr, std::function<void(bool)>(),
+                                                    [this] { ++metricsShown; });
+        EXPECT_TRUE(mScreen->isLoaded());
+        mScreen->show();
+        QApplication::setActiveWindow(mScreen.get());
+        QCoreApplication::processEvents();
+        return *mScreen;
+    }
+    frm_Stuffs_Back& screen() { return *mScreen; }
+
+    // The list row showing a work order, -1 when it is not listed.
+    int rowOf(const char* workOrderNumber) {
+        const db::Recordset& rs = screen().listRows();
+        for (int r = 0; r < rs.recordCount(); ++r)
+            if (rs.valueAt(r, 4).toString() == QLatin1String(workOrderNumber))
+                return r;
+        return -1;
+    }
+    void clickRow(const char* workOrderNumber, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTableView* grid = screen().Grid;
+        const int row = rowOf(workOrderNumber);
+        ASSERT_GE(row, 0) << workOrderNumber;
+        grid->scrollTo(grid->model()->index(row, 0));
+        const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, mods, cell.center());
+    }
+
+    QString wTag(const char* workOrderNumber) {
+        return QString::fromLatin1(ownseed::workOrder(QString::fromLatin1(workOrderNumber)).wTag);
+    }
+    QString statusOf(const char* workOrderNumber) {
+        return scalar(QStringLiteral("SELECT WorkOrderStatus FROM ODQ_WorkOrders WHERE wTag = ?"),
+                      {wTag(workOrderNumber)})
+            .toString();
+    }
+    QVariant columnOf(const char* workOrderNumber, const char* column) {
+        return scalar(QStringLiteral("SELECT %1 FROM ODQ_WorkOrders WHERE wTag = ?")
+                          .arg(QLatin1String(column)),
+                      {wTag(workOrderNumber)});
+    }
+    QVariant itemStatus(const char* asset) {
+        return scalar(QStringLiteral("SELECT I4225 FROM inventory WHERE I4201 = ?"),
+                      {QString::fromLatin1(asset)});
+    }
+    int calibrationRows() {
+        return scalar(QStringLiteral("SELECT count(*) FROM calibration WHERE Cdsrc = 'ODQ'"))
+            .toInt();
+    }
+
+    // Changes the own tables as the system manager does, so that their
+    // triggers run as they do for the program.
+    void asManager(const QString& sql, const QVariantList& params = {}) {
+        db::Connection qv;
+        qv.open(ownseed::login(hoststub::kSystemManagerUid));
+        qv.execute(sql, params);
+    }
+
+    void markOut();
+
+    QStringList errorLocations() const {
+        QStringList out;
+        for (const ui::DialogRecord& d : script.dialogsOf(QStringLiteral("frm_ErrMessage")))
+            out << d.labels.value(1).section(QLatin1Char('\n'), 1);
+        return out;
+    }
+
+    // Every statement the program sends from now on.
+    QStringList& logStatements() {
+        mSent.clear();
+        appState().gConn->setStatementLogger([this](const QString& sql) { mSent << sql; });
+        return mSent;
+    }
+
+    ui::ScriptedUi script;
+    int metricsShown = 0;
+
+private:
+    std::unique_ptr<frm_Stuffs_Back> mScreen;
+    QStringList mSent;
+};

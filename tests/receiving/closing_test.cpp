@@ -1,0 +1,194 @@
+// Closing work orders from the check-in screen: one or several per click, one
+// transaction per click, the rows that leave the list, and what a failure
+// leaves behind.
+
+#include "ReceivingTest.h"
+
+namespace {
+
+const QString kPhraseIn = QStringLiteral("In");
+const QString kOut = QStringLiteral("@Vendor");
+
+} // namespace
+
+// The items of the three work orders multi-close tests select, as shipping
+// leaves them.
+void ReceivingTest::markOut() {
+    asManager(QStringLiteral("Update qv.inventory set I4225 = '@Vendor' where I4201 in "
+                             "('L1-0001', 'L2-0001', 'STD-0001')"));
+}
+
+TEST_F(ReceivingTest, JustCloseWritesTheCloseDataAndTheStatus) {
+    frm_Stuffs_Back& s = openScreen();
+    clickRow("WO-0998");
+    const int row = s.Grid->currentIndex().row();
+    s.TDBDate1->setDate(QDate(2024, 3, 14));
+    typeIntoFocused(s.TDBNumber1, QStringLiteral("\b\b\b\b\b\b1,300.5"));
+    typeIntoFocused(s.txtFields2, QStringLiteral("C'1"));
+    typeIntoFocused(s.txtFields5, QStringLiteral("back ok"));
+    s.CloseWO_Cal[1]->click();
+
+    EXPECT_EQ(statusOf("WO-0998"), QStringLiteral("Closed"));
+    EXPECT_EQ(columnOf("WO-0998", "ReceiveDate").toString(), QStringLiteral("2024-03-14"));
+    EXPECT_DOUBLE_EQ(columnOf("WO-0998", "FinalCost").toDouble(), 1300.5);
+    EXPECT_EQ(columnOf("WO-0998", "CertNumber").toString(), QStringLiteral("C'1"));
+    EXPECT_EQ(columnOf("WO-0998", "Notes").toString(), QStringLiteral("back ok"));
+    EXPECT_EQ(itemStatus("L1-0002").toString(), kPhraseIn);
+    EXPECT_EQ(statusOf("WO-1001"), QStringLiteral("Open"));
+    EXPECT_FALSE(appState().gConn->inTransaction());
+
+    EXPECT_EQ(rowOf("WO-0998"), -1);
+    EXPECT_EQ(s.listRows().recordCount(), 4);
+    EXPECT_EQ(script.pauses(), QList<int>{250});
+    EXPECT_EQ(metricsShown, 1);
+    // The row that took the closed one's place is current and filled; the
+    // receive date stays for the next item.
+    EXPECT_EQ(s.Grid->currentIndex().row(), row);
+    EXPECT_EQ(s.TDBDate1->date(), QDate(2024, 3, 14));
+    EXPECT_EQ(s.txtFields2->text(), QString());
+    EXPECT_TRUE(s.CloseWO_Cal[0]->isEnabled());
+    EXPECT_TRUE(s.CloseWO_Cal[1]->isEnabled());
+    EXPECT_TRUE(errorLocations().isEmpty());
+}
+
+TEST_F(ReceivingTest, FinalCostIsWrittenAsTheNumberTypedInTheUsersLocale) {
+    const struct {
+        QLocale locale;
+        const char* typed;
+        double stored;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1,300.50", 1300.5},
+        {QLocale(QLocale::German, QLocale::Germany), "1.300,50", 1300.5},
+        {QLocale(QLocale::German, QLocale::Germany), "12,5", 12.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        reseed();
+        Locale::setUserLocale(c.locale);
+        frm_Stuffs_Back& s = openScreen();
+        s.TDBNumber1->clear();
+        typeIntoFocused(s.TDBNumber1, QString::fromLatin1(c.typed));
+        s.CloseWO_Cal[1]->click();
+        EXPECT_EQ(statusOf("WO-1001"), QStringLiteral("Closed"));
+        EXPECT_DOUBLE_EQ(columnOf("WO-1001", "FinalCost").toDouble(), c.stored);
+        EXPECT_TRUE(errorLocations().isEmpty());
+    }
+}
+
+TEST_F(ReceivingTest, TextThatIsNoNumberOrDateGivesWayToTheLastOne) {
+    frm_Stuffs_Back& s = openScreen();
+    s.TDBNumber1->clear();
+    typeIntoFocused(s.TDBNumber1, QStringLiteral("1,2,3"));
+    s.TDBDate1->clear();
+    typeIntoFocused(s.TDBDate1, QStringLiteral("13/45/2024"));
+    s.txtFields2->setFocus();
+    EXPECT_EQ(s.TDBNumber1->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(s.TDBDate1->date(), QDate(2024, 3, 15));
+    s.CloseWO_Cal[1]->click();
+    EXPECT_DOUBLE_EQ(columnOf("WO-1001", "FinalCost").toDouble(), 100.0);
+    EXPECT_EQ(columnOf("WO-1001", "ReceiveDate").toString(), QStringLiteral("2024-03-15"));
+}
+
+TEST_F(ReceivingTest, MultiCloseClosesEverySelectedWorkOrder) {
+    for (bool statusOn : {true, false}) {
+        SCOPED_TRACE(statusOn);
+        reseed();
+        appState().gOpt_UpdateStatusOn_In = statusOn;
+        markOut();
+        frm_Stuffs_Back& s = openScreen();
+        QStringList& sent = logStatements();
+        s.chkMultiItemClose->click();
+        clickRow("WO-1001");
+        clickRow("WO-2001", Qt::ControlModifier);
+        clickRow("WO-0500", Qt::ControlModifier);
+        s.txtFields5->clear();
+        typeIntoFocused(s.txtFields5, QStringLiteral("batch"));
+        s.CloseWO_Cal[1]->click();
+
+        for (const char* wo : {"WO-1001", "WO-2001", "WO-0500"}) {
+            EXPECT_EQ(statusOf(wo), QStringLiteral("Closed")) << wo;
+            EXPECT_EQ(columnOf(wo, "Notes").toString(), QStringLiteral("batch")) << wo;
+            EXPECT_EQ(columnOf(wo, "ReceiveDate").toString(), QStringLiteral("2024-03-15"));
+            EXPECT_FALSE(columnOf(wo, "FinalCost").isValid()) << wo;
+            EXPECT_FALSE(columnOf(wo, "CertNumber").isValid()) << wo;
+        }
+        for (const char* asset : {"L1-0001", "L2-0001", "STD-0001"})
+            EXPECT_EQ(itemStatus(asset).toString(), statusOn ? kPhraseIn : kOut) << asset;
+        EXPECT_EQ(sent.filter(QStringLiteral(".inventory set")).size(), statusOn ? 3 : 0);
+        EXPECT_EQ(sent.filter(QStringLiteral("Update qv.ODQ_Workorders")).size(), 3);
+        EXPECT_EQ(statusOf("WO-0998"), QStringLiteral("Open"));
+        EXPECT_EQ(s.listRows().recordCount(), 2);
+        EXPECT_EQ(s.Grid->selectionModel()->selectedRows().size(), 1);
+        EXPECT_FALSE(s.CloseWO_Cal[0]->isEnabled());
+        EXPECT_TRUE(s.CloseWO_Cal[1]->isEnabled());
+    }
+}
+
+TEST_F(ReceivingTest, OneSelectedRowInMultiCloseModeClosesByItself) {
+    frm_Stuffs_Back& s = openScreen();
+    s.chkMultiItemClose->click();
+    clickRow("WO-2001");
+    s.CloseWO_Cal[1]->click();
+    EXPECT_EQ(statusOf("WO-2001"), QStringLiteral("Closed"));
+    EXPECT_FALSE(columnOf("WO-2001", "FinalCost").isValid());
+    EXPECT_EQ(s.listRows().recordCount(), 4);
+}
+
+TEST_F(ReceivingTest, WorkOrderClosedElsewhereRollsTheWholeClickBack) {
+    for (bool several : {true, false}) {
+        SCOPED_TRACE(several);
+        reseed();
+        markOut();
+        frm_Stuffs_Back& s = openScreen();
+        if (several) {
+            s.chkMultiItemClose->click();
+            clickRow("WO-1001");
+            clickRow("WO-2001", Qt::ControlModifier);
+            clickRow("WO-0500", Qt::ControlModifier);
+        } else {
+            clickRow("WO-2001");
+        }
+        // Someone else closes one of them between listing and clicking.
+        asManager(QStringLiteral("Update qv.ODQ_WorkOrders set WorkOrderStatus = 'Closed', "
+                                 "Notes = 'elsewhere' where WorkOrderNumber = 'WO-2001'"));
+        s.CloseWO_Cal[1]->click();
+
+        EXPECT_EQ(statusOf("WO-1001"), QStringLiteral("Open"));
+        EXPECT_EQ(statusOf("WO-0500"), QStringLiteral("Open"));
+        EXPECT_EQ(columnOf("WO-2001", "Notes").toString(), QStringLiteral("elsewhere"));
+        for (const char* asset : {"L1-0001", "L2-0001", "STD-0001"})
+            EXPECT_EQ(itemStatus(asset).toString(), kOut) << asset;
+        EXPECT_FALSE(appState().gConn->inTransaction());
+        EXPECT_EQ(s.listRows().recordCount(), 5);
+        EXPECT_EQ(script.pauses().last(), 250);
+        EXPECT_EQ(metricsShown, 0);
+        EXPECT_TRUE(s.CloseWO_Cal[1]->isEnabled());
+        EXPECT_EQ(s.Grid->selectionModel()->selectedRows().size(), several ? 3 : 1);
+    }
+}
+
+TEST_F(ReceivingTest, ClosingTheLastRowClosesTheScreen) {
+    asManager(QStringLiteral("Update qv.ODQ_WorkOrders set WorkOrderStatus = 'Closed' where "
+                             "WorkOrderNumber <> 'WO-1001'"));
+    frm_Stuffs_Back& s = openScreen();
+    ASSERT_EQ(s.listRows().recordCount(), 1);
+    s.CloseWO_Cal[1]->click();
+    EXPECT_EQ(statusOf("WO-1001"), QStringLiteral("Closed"));
+    ASSERT_EQ(script.promptTexts(), QStringList{"No remaining items"});
+    EXPECT_EQ(script.prompts().at(0).icon, ui::Icon::Warning);
+    EXPECT_EQ(script.prompts().at(0).title, QStringLiteral("Notice"));
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_FALSE(s.CloseWO_Cal[1]->isEnabled());
+    EXPECT_FALSE(s.Grid->isEnabled());
+    EXPECT_TRUE(s.lbl_AssetNumber->text().isEmpty());
+}
+
+TEST_F(ReceivingTest, ClosingTheLastRowOfALongerListMakesTheOneBeforeItCurrent) {
+    frm_Stuffs_Back& s = openScreen();
+    clickRow("WO-3001");
+    ASSERT_EQ(s.Grid->currentIndex().row(), 4);
+    s.CloseWO_Cal[1]->click();
+    EXPECT_EQ(s.Grid->currentIndex().row(), 3);
+    EXPECT_EQ(s.listRows().valueAt(3, 4).toString(), QStringLiteral("WO-0998"));
+    EXPECT_EQ(s.TDBNumber1->text(), QStringLiteral("250.00"));
+}
