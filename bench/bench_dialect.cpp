@@ -42,7 +42,7 @@ QVector<Named> statements() {
                            QStringLiteral("Serial"), QStringLiteral("Cal Date"),
                            QStringLiteral("Customer")};
             pick.showCustomerMenu = customers;
-            pick.openMtags = {QStringLiteral("M1"), QStringLiteral("M2")};
+            pick.exclusion.openMtags = {QStringLiteral("M1"), QStringLiteral("M2")};
             pick.currentMonth = 3;
             out.append({QStringLiteral("picker %1%2").arg(e).arg(customers ? " +cust" : ""),
                         ShippingSql::mnuSelect_ListSQL(pick)});

@@ -1,5 +1,7 @@
 #include "TaskScreens.h"
+#include "platform/ui/Ui.h"
 #include "reports/GridReportScreen.h"
+#include "shipping/frm_Ship_Stuff.h"
 #include "vendors/frm_Vendors.h"
 
 namespace TaskScreens {
@@ -10,6 +12,18 @@ namespace TaskScreens {
 void registerProgramScreens() {
     registerScreen(Task::Vendors, [](const Context& c) {
         return std::make_unique<frm_Vendors>(c.parent, c.lockMenu);
+    });
+    registerScreen(Task::ShipStuff, [](const Context& c) {
+        frm_Ship_Stuff::MainWindow main{c.lockMenu, c.showMetrics, {}};
+        main.openShippingReports = [parent = c.parent](const QString& caption) {
+            std::unique_ptr<QDialog> reports = create(Task::CrystalReports, {parent});
+            if (!reports)
+                return false;
+            reports->setWindowTitle(caption);
+            ui::execModal(*reports);
+            return true;
+        };
+        return std::make_unique<frm_Ship_Stuff>(c.parent, std::move(main));
     });
     registerScreen(Task::GridReports,
                    [](const Context& c) { return createGridReportScreen(c.parent); });
