@@ -52,7 +52,9 @@ QString ItemExclusion::openMtagList() const {
 }
 
 bool ItemExclusion::isListed(const QString& assetNumber) const {
-    return UUT_List(listedAssets).toLower().contains(SQLQuoted(assetNumber).toLower());
+    // Whole numbers, not a search in the joined list: there "'O'" would be
+    // found inside "'O''NEIL-01'".
+    return listedAssets.contains(assetNumber, Qt::CaseInsensitive);
 }
 
 QString cmd_Enter_OutAssetsCondition(const ItemExclusion& exclusion) {

@@ -37,8 +37,8 @@ struct ItemExclusion {
 
     // "'K1', 'K2'"; "''" when no work order is open.
     QString openMtagList() const;
-    // Whether a typed asset number is on the list: the piece quoted as
-    // UUT_List quotes it, compared without regard to case.
+    // Whether a typed asset number is on the list: one of the listed numbers,
+    // compared whole and without regard to case.
     bool isListed(const QString& assetNumber) const;
 };
 

@@ -486,6 +486,7 @@ void frm_Ship_Stuff::Form_Load() {
     applyPictures();
     cmd_ShipAnother->hide();
     cmd_ShipAnother->setEnabled(false);
+    cmd_SaveRecord->setEnabled(false);
 
     Populate_Vendors();
 

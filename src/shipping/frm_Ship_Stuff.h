@@ -154,6 +154,10 @@ public Q_SLOTS:
     // Every way of closing (the close box) comes here.
     void reject() override;
 
+Q_SIGNALS:
+    // A refusal shown on the red warning line, and for how long.
+    void warningShown(const QString& text, int ms);
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -104,6 +104,7 @@ void frm_Ship_Stuff::showWarning(const QString& text, int ms) {
     lbl_Warning->setText(text);
     lbl_Warning->show();
     lbl_Warning->repaint();
+    Q_EMIT warningShown(text, ms);
     ui::pause(ms);
     lbl_Warning->hide();
 }
