@@ -89,6 +89,7 @@ protected:
             frm_Ship_Stuff::MainWindow main;
             main.lockMenu = [this](bool enabled) { lockCalls << enabled; };
             main.showMetrics = [this] { ++metricsShown; };
+            main.openShippingReports = reportsOpener;
             mScreen = std::make_unique<frm_Ship_Stuff>(nullptr, main);
             QObject::connect(mScreen.get(), &frm_Ship_Stuff::warningShown,
                              [this](const QString& text, int ms) {
@@ -140,6 +141,8 @@ protected:
     }
 
     ui::ScriptedUi script;
+    // What the screen gets as the report template screen (none by default).
+    std::function<bool(const QString&)> reportsOpener;
     QStringList warnings;
     QList<bool> lockCalls;
     int metricsShown = 0;
