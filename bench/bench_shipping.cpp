@@ -25,12 +25,13 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -40,6 +41,7 @@ struct BigShipping {
     std::unique_ptr<frm_Ship_Stuff> screen;
     QList<ShipListRow> freeItems; // items with no open work order
     int viewerRows = 0;
+    QString databasePath;
 
     BigShipping() {
         bigdata::Options options;
@@ -48,7 +50,7 @@ struct BigShipping {
         options.openPercent = 10;
         options.referenceDate = QDate(2024, 3, 15);
         Clock::setFixed(QDateTime(options.referenceDate, QTime(10, 30)));
-        bigdata::layOut(dir.path(), options);
+        databasePath = bigdata::layOut(dir.path(), options).databasePath;
 
         AppState& s = appState();
         const hoststub::DemoUser& demo =
@@ -72,10 +74,10 @@ struct BigShipping {
             "Select I4201, I4202, I4203, I4206, mtag from qv.inventory where mtag not in "
             "(select mTag from qv.ODQ_WorkOrders where WorkOrderStatus = 'open')"));
         for (int n = 0; n < 700 && !items.eof(); ++n, items.moveNext())
-            freeItems << ShipListRow{items.value(0), items.value(1), items.value(2),
-                                     items.value(3), QStringLiteral("RMA-1"),
-                                     QStringLiteral("25.00"), QDate(2024, 3, 29),
-                                     QStringLiteral("CC-1"), items.value(4)};
+            freeItems << ShipListRow{
+                items.value(0),     items.value(1),          items.value(2),
+                items.value(3),     QStringLiteral("RMA-1"), QStringLiteral("25.00"),
+                QDate(2024, 3, 29), QStringLiteral("CC-1"),  items.value(4)};
 
         script.onEveryModal<frm_ListViewer>([this](frm_ListViewer& v) {
             viewerRows = v.model().rowCount();
@@ -144,6 +146,33 @@ void BM_PickerAllItems(benchmark::State& state) {
     state.counters["rows"] = b.viewerRows;
 }
 BENCHMARK(BM_PickerAllItems)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same two steps once the work orders have an index on (WorkOrderStatus,
+// mTag): the own tables' create batch has none, and the data layer takes no
+// CREATE INDEX yet, so it is made here straight on the file.
+void addStatusIndex() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    sqlite3* db = nullptr;
+    sqlite3_open(shipping().databasePath.toUtf8().constData(), &db);
+    sqlite3_exec(db, "CREATE INDEX ODQ_WorkOrders_Open ON ODQ_WorkOrders (WorkOrderStatus, mTag)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+void BM_EnterOneAsset_WithStatusIndex(benchmark::State& state) {
+    addStatusIndex();
+    BM_EnterOneAssetIntoAListOf200(state);
+}
+BENCHMARK(BM_EnterOneAsset_WithStatusIndex)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_PickerAllItems_WithStatusIndex(benchmark::State& state) {
+    addStatusIndex();
+    BM_PickerAllItems(state);
+}
+BENCHMARK(BM_PickerAllItems_WithStatusIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,7 +1,10 @@
 #include "ItemsOut.h"
 
 #include "core/AppState.h"
+#include "hostdb/SharedConnection.h"
 #include "hostdb/TableChecks.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 
 namespace ItemsOut {
 
@@ -13,18 +16,21 @@ ShippingSql::ItemExclusion Current() {
                              QStringLiteral("WorkOrderStatus = 'open'"), QStringLiteral(","), false,
                              true)
             .split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const ShipListRow& row : appState().gShipList)
-        exclusion.listedAssets << row.value(0).toString();
+    exclusion.listedAssets = ListedAssets();
     return exclusion;
 }
 
-QStringList AssetNumbers(const ShippingSql::ItemExclusion& exclusion, const QString& segregate) {
-    // Joined by the field separator: an asset number may hold a blank.
-    const QString separator = QString(QChar(31));
-    return General::Get_Columns(segregate + QStringLiteral(".inventory"), QStringLiteral("I4201"),
-                                ShippingSql::cmd_Enter_OutAssetsCondition(exclusion), separator,
-                                false, true)
-        .split(separator, Qt::SkipEmptyParts);
+QStringList ListedAssets() {
+    QStringList assets;
+    for (const ShipListRow& row : appState().gShipList)
+        assets << row.value(0).toString();
+    return assets;
+}
+
+bool IsOut(const QString& segregate, const QString& assetNumber) {
+    db::Recordset rs = hostdb::sharedConnection().openRecordset(
+        ShippingSql::cmd_Enter_OutQuery(segregate, assetNumber));
+    return !rs.eof();
 }
 
 } // namespace ItemsOut

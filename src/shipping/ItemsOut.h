@@ -8,11 +8,17 @@
 // vendor (open work orders) and the items already listed.
 namespace ItemsOut {
 
+// The asset numbers in gShipList.
+QStringList ListedAssets();
+
 // The exclusion as it stands: the distinct keys of the open work orders and
 // the asset numbers in gShipList.
 ShippingSql::ItemExclusion Current();
 
-// The asset numbers of the items that are out, in the segregate's inventory.
-QStringList AssetNumbers(const ShippingSql::ItemExclusion& exclusion, const QString& segregate);
+// Whether the item of an asset number in the segregate's inventory is out
+// with a vendor (has an open work order); the number compares without
+// regard to case. Asked per typed number: a list of every item out would
+// grow with the installation.
+bool IsOut(const QString& segregate, const QString& assetNumber);
 
 } // namespace ItemsOut

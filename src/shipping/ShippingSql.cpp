@@ -57,8 +57,13 @@ bool ItemExclusion::isListed(const QString& assetNumber) const {
     return listedAssets.contains(assetNumber, Qt::CaseInsensitive);
 }
 
-QString cmd_Enter_OutAssetsCondition(const ItemExclusion& exclusion) {
-    return QStringLiteral("mtag in (") + exclusion.openMtagList() + QStringLiteral(")");
+QString cmd_Enter_OutQuery(const QString& segregate, const QString& assetNumber) {
+    // A join, so that the engine looks the one item's work orders up instead
+    // of collecting every open one first.
+    return QStringLiteral("Select I4201 from ") + segregate +
+           QStringLiteral(".inventory, QV.ODQ_WorkOrders where I4201 = ") + SQLQuoted(assetNumber) +
+           QStringLiteral(" and ODQ_WorkOrders.mTag = inventory.mtag and WorkOrderStatus = "
+                          "'open'");
 }
 
 QString cmd_Enter_ItemQuery(const QString& segregate, const QString& assetNumber) {

@@ -42,9 +42,10 @@ struct ItemExclusion {
     bool isListed(const QString& assetNumber) const;
 };
 
-// The asset numbers of the items that are out (the open work orders' mtags
-// in the segregate's inventory).
-QString cmd_Enter_OutAssetsCondition(const ItemExclusion& exclusion);
+// Whether one typed asset is out: its row in the segregate's inventory when
+// the item has an open work order, no row otherwise. The number is quoted
+// here; the engine compares it without regard to case.
+QString cmd_Enter_OutQuery(const QString& segregate, const QString& assetNumber);
 
 // cmd_Enter_Click's read of one typed asset in the segregate's inventory.
 QString cmd_Enter_ItemQuery(const QString& segregate, const QString& assetNumber);

@@ -92,12 +92,8 @@ void frm_Ship_Stuff::AutoSetWidth() {
 }
 
 QString frm_Ship_Stuff::UUT_List() const {
-    return reportErrors(QStringLiteral("frm_RunTime.UUT_List"), QString(), [&] {
-        QStringList assets;
-        for (const ShipListRow& row : appState().gShipList)
-            assets << row.value(ShipListModel::Asset).toString();
-        return ShippingSql::UUT_List(assets);
-    });
+    return reportErrors(QStringLiteral("frm_RunTime.UUT_List"), QString(),
+                        [&] { return ShippingSql::UUT_List(ItemsOut::ListedAssets()); });
 }
 
 void frm_Ship_Stuff::showWarning(const QString& text, int ms) {
@@ -144,8 +140,8 @@ void frm_Ship_Stuff::cmd_Enter_Click() {
         }
         // Rows added before a failure stay in the list, and the grid shows them.
         const auto rebind = qScopeGuard([&] { mShipModel->rebind(); });
-        ShippingSql::ItemExclusion exclusion = ItemsOut::Current();
-        const QStringList out = ItemsOut::AssetNumbers(exclusion, s.gSegregate);
+        ShippingSql::ItemExclusion listed;
+        listed.listedAssets = ItemsOut::ListedAssets();
         s.gListKey.clear();
         s.gListRow.clear();
 
@@ -154,14 +150,14 @@ void frm_Ship_Stuff::cmd_Enter_Click() {
             const QString piece = raw.trimmed();
             if (piece.isEmpty())
                 continue;
-            if (out.contains(piece, Qt::CaseInsensitive)) {
+            if (ItemsOut::IsOut(s.gSegregate, piece)) {
                 showWarning(mAssetTitle + QStringLiteral(" '") + piece +
                                 QStringLiteral("' is already out."),
                             1300);
                 tb_AssetNumber->selectAll();
                 continue;
             }
-            if (exclusion.isListed(piece)) {
+            if (listed.isListed(piece)) {
                 showWarning(mAssetTitle + QStringLiteral(" '") + piece +
                                 QStringLiteral("' already on the list"),
                             1000);
@@ -173,7 +169,7 @@ void frm_Ship_Stuff::cmd_Enter_Click() {
                 continue;
             }
             if (addTypedAsset(piece))
-                exclusion.listedAssets << piece;
+                listed.listedAssets << piece;
             AutoSetWidth();
             for (int c : {ShipListModel::Rma, ShipListModel::Cost, ShipListModel::ReturnDate})
                 setWidth(c, 2800);

@@ -83,8 +83,10 @@ TEST(ItemExclusion, QuotesEveryKeyAndFindsListedAssetsWhole) {
     ex.openMtags = {QStringLiteral("{A}"), QStringLiteral("B'C")};
     ex.listedAssets = {QStringLiteral("O'NEIL-01"), QStringLiteral("A123")};
     EXPECT_EQ(ex.openMtagList(), QStringLiteral("'{A}', 'B''C'"));
-    EXPECT_EQ(ShippingSql::cmd_Enter_OutAssetsCondition(ex),
-              QStringLiteral("mtag in ('{A}', 'B''C')"));
+    EXPECT_EQ(ShippingSql::cmd_Enter_OutQuery(QStringLiteral("LAB1"), QStringLiteral("O'N")),
+              QStringLiteral("Select I4201 from LAB1.inventory, QV.ODQ_WorkOrders where I4201 = "
+                             "'O''N' and ODQ_WorkOrders.mTag = inventory.mtag and "
+                             "WorkOrderStatus = 'open'"));
     EXPECT_TRUE(ex.isListed(QStringLiteral("O'NEIL-01")));
     EXPECT_TRUE(ex.isListed(QStringLiteral("o'neil-01")));
     EXPECT_TRUE(ex.isListed(QStringLiteral("a123")));
