@@ -52,23 +52,8 @@ struct BigShipping {
         Clock::setFixed(QDateTime(options.referenceDate, QTime(10, 30)));
         databasePath = bigdata::layOut(dir.path(), options).databasePath;
 
+        bigdata::logInAsDemo();
         AppState& s = appState();
-        const hoststub::DemoUser& demo =
-            hoststub::demoUser(QString::fromLatin1(hoststub::kDemoUid));
-        s.gConn = std::make_unique<db::Connection>();
-        s.gConn->open(QStringLiteral("PROVIDER=MSDASQL;dsn=%1;uid=%2;pwd=%3;")
-                          .arg(QString::fromLatin1(hoststub::kDemoDsn), demo.uid, demo.password));
-        s.gLoggedIn = true;
-        s.gUID = demo.uid;
-        s.gSegregate = demo.segregate;
-        s.gUserLevel = demo.level;
-        s.gDesktop = QStringLiteral("Default");
-        s.gTitleSet = 1;
-        s.gFieldSep = QString(QChar(31));
-        s.gDateFormat = QStringLiteral("m/d/yyyy");
-        General::Open_Me2Customiz_And_DbConfig();
-        General::Get_NonWorkDays();
-        General::Get_Options();
 
         db::Recordset items = s.gConn->openRecordset(QStringLiteral(
             "Select I4201, I4202, I4203, I4206, mtag from qv.inventory where mtag not in "
@@ -146,6 +131,17 @@ void BM_PickerAllItems(benchmark::State& state) {
     state.counters["rows"] = b.viewerRows;
 }
 BENCHMARK(BM_PickerAllItems)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The part of the picker that is the data layer's: its statement (as the
+// last opening left it in gListSQL) read into a row set.
+void BM_PickerStatementAlone(benchmark::State& state) {
+    const QString sql = appState().gListSQL;
+    for (auto _ : state) {
+        db::Recordset rows = appState().gConn->openRecordset(sql);
+        benchmark::DoNotOptimize(rows.recordCount());
+    }
+}
+BENCHMARK(BM_PickerStatementAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same two steps once the work orders have an index on (WorkOrderStatus,
 // mTag): the own tables' create batch has none, and the data layer takes no

@@ -208,17 +208,10 @@ void frm_ListViewer::Grid_FilterChange(int column) {
     reportErrors(location("Grid_FilterChange"), [&] {
         if (mBusy)
             return;
-        QStringList terms;
-        for (int c = 0; c < mModel->columnCount(); ++c) {
-            const QString typed = GridHeader->filterText(c);
-            if (typed.trimmed().isEmpty())
-                continue;
-            // Quoted, so that an apostrophe typed into a filter cell is a
-            // character looked for and not the end of the criterion.
-            terms << QLatin1Char('[') + mModel->column(c).caption + QStringLiteral("] LIKE '") +
-                         General::SQLSafe(typed) + QStringLiteral("*'");
-        }
-        mRows.setFilter(terms.join(QStringLiteral(" AND ")));
+        QStringList fields;
+        for (int c = 0; c < mModel->columnCount(); ++c)
+            fields << mModel->column(c).caption;
+        mRows.setFilter(GridHeader->likeCriteria(fields));
         mModel->refresh();
         if (QLineEdit* cell = GridHeader->filterCell(column))
             cell->setFocus();

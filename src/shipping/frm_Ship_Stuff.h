@@ -191,6 +191,8 @@ private:
     bool Calendar_KeyPress(QKeyEvent& key);
     void selectMarker();
     double totalCost() const;
+    // Empties gShipList and the viewer's last result; Ship is off again.
+    void emptyList();
     void setWidth(int column, int twips);
 
     // Save helpers.

@@ -324,13 +324,18 @@ void frm_Ship_Stuff::cmd_ClearUUT_Click() {
         if (ui::msgBox(QStringLiteral("Really clear item list?"), ui::Buttons::OkCancel,
                        ui::Icon::Question, {}, ui::Answer::Cancel) != ui::Answer::Ok)
             return;
-        s.gShipList.clear();
-        mShipModel->rebind();
-        s.gListKey.clear();
-        s.gListRow.clear();
-        cmd_SaveRecord->setEnabled(false);
+        emptyList();
         tb_AssetNumber->setFocus();
     });
+}
+
+void frm_Ship_Stuff::emptyList() {
+    AppState& s = appState();
+    s.gShipList.clear();
+    mShipModel->rebind();
+    s.gListKey.clear();
+    s.gListRow.clear();
+    cmd_SaveRecord->setEnabled(false);
 }
 
 void frm_Ship_Stuff::Timer1_Timer() {

@@ -342,14 +342,9 @@ void frm_Ship_Stuff::applyRuleStates() {
 
 void frm_Ship_Stuff::cmd_ShipAnother_Click() {
     reportErrors(location("cmd_ShipAnother_Click"), [&] {
-        AppState& s = appState();
-        if (s.gShipList.isEmpty())
+        if (appState().gShipList.isEmpty())
             return;
-        s.gShipList.clear();
-        mShipModel->rebind();
-        s.gListKey.clear();
-        s.gListRow.clear();
-        cmd_SaveRecord->setEnabled(false);
+        emptyList();
         mShipped = false;
         setAllControlsEnabled(true);
         // Enabling everything must not make usable what the rules keep off.

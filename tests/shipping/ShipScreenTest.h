@@ -9,6 +9,7 @@
 #include "schema/Options.h"
 #include "shipping/ShipListModel.h"
 #include "shipping/frm_Ship_Stuff.h"
+#include "support/ErrorDialogs.h"
 #include "support/HostFixture.h"
 #include "support/OwnTablesSeed.h"
 #include "support/QtPrinters.h"
@@ -130,15 +131,7 @@ protected:
         qv.execute(sql, params);
     }
 
-    QStringList errorLocations() const {
-        const QString head = QStringLiteral("An error has occured in module:\n");
-        QStringList out;
-        for (const ui::DialogRecord& d : script.dialogsOf(QStringLiteral("frm_ErrMessage")))
-            for (const QString& label : d.labels)
-                if (label.startsWith(head))
-                    out << label.mid(head.size());
-        return out;
-    }
+    QStringList errorLocations() const { return testutil::errorLocations(script); }
 
     ui::ScriptedUi script;
     // What the screen gets as the report template screen (none by default).
