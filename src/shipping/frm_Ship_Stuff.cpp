@@ -261,6 +261,10 @@ QWidget* frm_Ship_Stuff::buildVendorPanel() {
     for (QToolButton* b :
          {cmd_GetRMA, cmd_SetBackDate, cmd_VendorNotes, cmd_VendorWEB, cmd_VendorMap, chkFilter})
         buttons->addWidget(b);
+    // Until a vendor is chosen there is nothing for them to show.
+    for (QToolButton* b :
+         {cmd_GetRMA, cmd_SetBackDate, cmd_VendorNotes, cmd_VendorWEB, cmd_VendorMap})
+        b->setEnabled(false);
     buttons->addStretch();
     body->addLayout(buttons);
 
@@ -306,6 +310,7 @@ QWidget* frm_Ship_Stuff::buildReferencesPanel() {
     ck_CreditCard = new QCheckBox(QStringLiteral("credit card"), frame);
     ck_CreditCard->setObjectName(QStringLiteral("ck_CreditCard"));
     ck_CreditCard->setToolTip(QStringLiteral("Use the credit card"));
+    chkBlanket->setEnabled(false);
     grid->addWidget(chkBlanket, 4, 0);
     grid->addWidget(ck_CreditCard, 5, 0);
     body->addLayout(grid);
@@ -454,11 +459,6 @@ void frm_Ship_Stuff::connectHandlers() {
             &frm_Ship_Stuff::Grid_HeadClick);
     connect(Grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { selectMarker(); });
-    connect(mShipModel, &QAbstractItemModel::modelReset, this, [this] {
-        connect(
-            Grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { selectMarker(); }, Qt::UniqueConnection);
-    });
     connect(Timer1, &QTimer::timeout, this, &frm_Ship_Stuff::Timer1_Timer);
 
     connect(cmd_GetWO, &QPushButton::clicked, this, &frm_Ship_Stuff::cmd_GetWO_Click);
@@ -554,6 +554,9 @@ void frm_Ship_Stuff::SetLabels() {
 void frm_Ship_Stuff::Populate_Vendors() {
     ui::BusyPointer busy;
     AppState& s = appState();
+    // Binding makes the list choose its first row; that is no user's choice.
+    mFiltering = true;
+    const auto bound = qScopeGuard([&] { mFiltering = false; });
     s.gListSQL = ShippingSql::Populate_Vendors();
     mVendorModel->setRecordset(nullptr);
     rsVendors = hostdb::sharedConnection().openRecordset(s.gListSQL);

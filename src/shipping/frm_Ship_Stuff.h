@@ -191,6 +191,8 @@ private:
     bool Calendar_KeyPress(QKeyEvent& key);
     void selectMarker();
     double totalCost() const;
+    // Commits the cell being edited, if any, as leaving the cell would.
+    void commitGridEdit();
     // Empties gShipList and the viewer's last result; Ship is off again.
     void emptyList();
     void setWidth(int column, int twips);
@@ -221,7 +223,7 @@ private:
     bool mShipped = false;
     bool mClosing = false;
     bool mInCalendar = false;
-    bool mFiltering = false;
+    bool mFiltering = false; // the vendor list is being rebound: no vendor change
     int mLastSortCol = -1;
     bool mSortDescending = false;
 };

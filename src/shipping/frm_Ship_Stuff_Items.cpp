@@ -44,17 +44,6 @@ bool isReturn(const QKeyEvent& key) {
     return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
 }
 
-// Commits the cell being edited, if any, as leaving the cell would.
-void commitPendingEdit(QTableView& grid) {
-    for (QLineEdit* editor : grid.viewport()->findChildren<QLineEdit*>()) {
-        if (!editor->isVisible())
-            continue;
-        QAbstractItemDelegate* delegate = grid.itemDelegate();
-        Q_EMIT delegate->commitData(editor);
-        Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-}
-
 } // namespace
 
 void frm_Ship_Stuff::setWidth(int column, int twips) {
@@ -302,11 +291,21 @@ void frm_Ship_Stuff::Grid_HeadClick(int column) {
     reportErrors(location("Grid_HeadClick"), [&] {
         if (column != ShipListModel::Cost)
             return;
-        commitPendingEdit(*Grid);
+        commitGridEdit();
         ui::msgBox(QStringLiteral("Total cost: ") +
                        Locale::userLocale().toCurrencyString(totalCost()),
                    ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Cost..."));
     });
+}
+
+void frm_Ship_Stuff::commitGridEdit() {
+    for (QLineEdit* editor : Grid->viewport()->findChildren<QLineEdit*>()) {
+        if (!editor->isVisible())
+            continue;
+        QAbstractItemDelegate* delegate = Grid->itemDelegate();
+        Q_EMIT delegate->commitData(editor);
+        Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 double frm_Ship_Stuff::totalCost() const {

@@ -208,6 +208,8 @@ void frm_Ship_Stuff::cmd_SaveRecord_Click() {
     // What the clipboard and the message get when the save fails.
     QString message;
     try {
+        // Alt+S ships without the focus leaving a cell being edited.
+        commitGridEdit();
         if (s.gShipList.isEmpty()) {
             ui::msgBox(QStringLiteral("Select one or more items first..."), ui::Buttons::Ok,
                        ui::Icon::Information, QStringLiteral("Warning"));

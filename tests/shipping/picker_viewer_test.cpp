@@ -216,3 +216,20 @@ TEST_F(ViewerTest, CancelEscapeAndTheCloseBoxReturnNothing) {
         EXPECT_TRUE(appState().gListRow.isEmpty()) << way;
     }
 }
+
+TEST_F(PickerTest, FunctionKeysInTheAssetBoxOpenTheFourEntries) {
+    QStringList titles;
+    script.onEveryModal<frm_ListViewer>([&](frm_ListViewer& v) {
+        titles << v.windowTitle();
+        v.cmd_Cancel->click();
+    });
+    frm_Ship_Stuff& s = screen();
+    for (Qt::Key key : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5}) {
+        // The viewer has closed: the screen is the active window again.
+        QApplication::setActiveWindow(&s);
+        s.tb_AssetNumber->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), key);
+    }
+    EXPECT_EQ(titles, (QStringList{"All Items...(LAB1)", "Items due this month...(LAB1)",
+                                   "Items due next month...(LAB1)", "Items overdue...(LAB1)"}));
+}

@@ -150,3 +150,14 @@ TEST_F(ShipScreenTest, EscapeDoesNotCloseTheScreen) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(s.isVisible());
 }
+
+TEST_F(ShipScreenTest, WithTheFilterOffNoVendorButtonIsUsableBeforeAVendorIsChosen) {
+    settings().setValue(QStringLiteral("Start/VendorFilters"), QStringLiteral("0000"));
+    frm_Ship_Stuff& s = screen();
+    EXPECT_FALSE(s.chkFilter->isChecked());
+    EXPECT_EQ(s.lb_Vendor->count(), 4);
+    for (QToolButton* b :
+         {s.cmd_GetRMA, s.cmd_SetBackDate, s.cmd_VendorNotes, s.cmd_VendorWEB, s.cmd_VendorMap})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_FALSE(s.chkBlanket->isEnabled());
+}

@@ -317,3 +317,15 @@ TEST_F(EmptyTablesSaveTest, NumberButtonsStartAtThousand) {
     EXPECT_EQ(s.tb_WorkOrder->text(), QStringLiteral("1000"));
     EXPECT_EQ(s.tb_POnumber->text(), QStringLiteral("1000"));
 }
+
+TEST_F(SaveTest, ACellBeingEditedIsSavedWithTheShipment) {
+    prepareTwoItems();
+    frm_Ship_Stuff& s = screen();
+    s.Grid->setCurrentIndex(s.shipListModel().index(1, ShipListModel::Rma));
+    typeKeys(s.Grid, QStringLiteral("R-9"));
+    s.Timer1_Timer();
+    s.cmd_SaveRecord_Click(); // as Alt+S would, the focus still in the cell
+    const QList<QVariantList> r = written();
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[1][9], QVariant(QStringLiteral("R-9")));
+}
