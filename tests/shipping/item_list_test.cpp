@@ -17,15 +17,19 @@ TEST_F(ShipScreenTest, EnterAddsEveryPieceAndSkipsEmptyOnes) {
 }
 
 TEST_F(ShipScreenTest, EnterRefusesOnTheWarningLine) {
+    // An item whose number is the beginning of one that is out (L1-0001).
+    exec(QStringLiteral("INSERT INTO inventory (mtag, I4201, I4202, I4203, I4204, I4228, I4229, "
+                        "I4240, I4258, I4259, I4299) VALUES ('{5EED0000-0000-4000-8000-"
+                        "0000000000C1}', 'L1-000', 'Generic', 'X', 'Part', 'N', 0, 'LAB1', 'N', "
+                        "0, 'A')"));
+    closeRaw();
     frm_Ship_Stuff& s = screen();
     enter(QStringLiteral("L1-0003"));
-    // Out with a vendor; a number that only begins like one out is not refused as out.
     enter(QStringLiteral("L1-0001, L1-000, l1-0003"));
-    EXPECT_EQ(listedAssets(), QStringList{"L1-0003"});
+    EXPECT_EQ(listedAssets(), (QStringList{"L1-0003", "L1-000"}));
     EXPECT_EQ(warnings, (QStringList{"Asset Number 'L1-0001' is already out. (1300)",
-                                     "Asset Number 'l1-0003' already on the list (1000)",
-                                     "The asset listed above cannot be located (2500)"}));
-    EXPECT_EQ(s.tb_AssetNumber->text(), QStringLiteral("L1-000"));
+                                     "Asset Number 'l1-0003' already on the list (1000)"}));
+    EXPECT_TRUE(s.tb_AssetNumber->text().isEmpty());
     EXPECT_TRUE(script.prompts().isEmpty());
 }
 
