@@ -61,7 +61,8 @@ struct BigHost {
                 sqlite3_bind_text(st, col, s.c_str(), int(s.size()), SQLITE_TRANSIENT);
             };
             auto date = [&](int col, int offset) {
-                text(col, base.addDays(offset).toString(QStringLiteral("yyyy-MM-dd")).toStdString());
+                text(col,
+                     base.addDays(offset).toString(QStringLiteral("yyyy-MM-dd")).toStdString());
             };
             const int d = int(rng() % 1800);
             date(1, d);
@@ -137,7 +138,8 @@ void BM_TranslateStatement(benchmark::State& state) {
         benchmark::DoNotOptimize(db::dialect::translate(sql));
     state.SetLabel(sql.left(40).toStdString());
 }
-BENCHMARK(BM_TranslateStatement)->DenseRange(0, int(std::size(kStatements)) - 1)
+BENCHMARK(BM_TranslateStatement)
+    ->DenseRange(0, int(std::size(kStatements)) - 1)
     ->Unit(benchmark::kMicrosecond);
 
 // The baseline: the same query stepped with the plain SQLite API into memory.

@@ -25,11 +25,11 @@ QVector<Named> statements() {
     const QDate today(2024, 3, 15);
     const QString seg = QStringLiteral("LAB1");
     out.append({QStringLiteral("metrics batch"), MetricsSql::ShowMetrics(seg, today)});
-    const ReportCatalogue::ReportTitles titles{QStringLiteral("Asset"), QStringLiteral("Maker"),
-                                               QStringLiteral("Model"), QStringLiteral("Description"),
-                                               QStringLiteral("Serial")};
-    const QStringList labels{QStringLiteral("Just Calibrate"), QStringLiteral("Repair"), {},
-                             QStringLiteral("As-Found")};
+    const ReportCatalogue::ReportTitles titles{
+        QStringLiteral("Asset"), QStringLiteral("Maker"), QStringLiteral("Model"),
+        QStringLiteral("Description"), QStringLiteral("Serial")};
+    const QStringList labels{
+        QStringLiteral("Just Calibrate"), QStringLiteral("Repair"), {}, QStringLiteral("As-Found")};
     for (const auto& r : ReportCatalogue::gridReports(seg, titles, labels, today, QLatin1Char('/')))
         out.append({QStringLiteral("report %1.%2").arg(r.groupKey).arg(r.number), r.sql});
     for (int e = 0; e < 4; ++e)
@@ -37,12 +37,12 @@ QVector<Named> statements() {
             ShippingSql::InventoryPick pick;
             pick.entry = ShippingSql::PickerEntry(e);
             pick.segregate = seg;
-            pick.titles = {QStringLiteral("Asset"),  QStringLiteral("Maker"),
-                           QStringLiteral("Model"),  QStringLiteral("Description"),
-                           QStringLiteral("Serial"), QStringLiteral("Cal Date"),
+            pick.titles = {QStringLiteral("Asset"),   QStringLiteral("Maker"),
+                           QStringLiteral("Model"),   QStringLiteral("Description"),
+                           QStringLiteral("Serial"),  QStringLiteral("Cal Date"),
                            QStringLiteral("Customer")};
             pick.showCustomerMenu = customers;
-            pick.openMtags = {QStringLiteral("M1"), QStringLiteral("M2")};
+            pick.exclusion.openMtags = {QStringLiteral("M1"), QStringLiteral("M2")};
             pick.currentMonth = 3;
             out.append({QStringLiteral("picker %1%2").arg(e).arg(customers ? " +cust" : ""),
                         ShippingSql::mnuSelect_ListSQL(pick)});
@@ -52,7 +52,8 @@ QVector<Named> statements() {
                                         QStringLiteral("Description")};
     out.append({QStringLiteral("check-in list"), ReceivingSql::Open_Disp_RS_CheckIn(seg, list)});
     out.append({QStringLiteral("notes list"), ReceivingSql::Open_Disp_RS_UpdateNotes(seg, list)});
-    out.append({QStringLiteral("Get_cTag batch"), TemplateSql::Get_cTag(QStringLiteral("L1-0001"), seg)});
+    out.append(
+        {QStringLiteral("Get_cTag batch"), TemplateSql::Get_cTag(QStringLiteral("L1-0001"), seg)});
     for (bool customers : {false, true})
         out.append({QStringLiteral("fix workorders%1").arg(customers ? " +cust" : ""),
                     FixWorkordersSql::Form_Load(seg, QStringLiteral("Asset"), customers)});

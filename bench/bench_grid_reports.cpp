@@ -47,20 +47,8 @@ struct BigReports {
         Clock::setFixed(QDateTime(options.referenceDate, QTime(10, 30)));
         bigdata::layOut(dir.path(), options);
 
+        bigdata::logInAsDemo();
         AppState& s = appState();
-        const hoststub::DemoUser& demo =
-            hoststub::demoUser(QString::fromLatin1(hoststub::kDemoUid));
-        s.gConn = std::make_unique<db::Connection>();
-        s.gConn->open(QStringLiteral("PROVIDER=MSDASQL;dsn=%1;uid=%2;pwd=%3;")
-                          .arg(QString::fromLatin1(hoststub::kDemoDsn), demo.uid, demo.password));
-        s.gLoggedIn = true;
-        s.gUID = demo.uid;
-        s.gSegregate = demo.segregate;
-        s.gUserLevel = demo.level;
-        s.gDesktop = QStringLiteral("Default");
-        s.gTitleSet = 1;
-        s.gDateFormat = QStringLiteral("m/d/yyyy");
-        General::Open_Me2Customiz_And_DbConfig();
         s.gOpt_ServiceTypeLabel_1 = QStringLiteral("Just Calibrate");
 
         screen = std::make_unique<frm_Reports_Canned>();

@@ -1,8 +1,11 @@
 #include "BigData.h"
 
+#include "core/AppState.h"
+#include "hostdb/CalibrationData.h"
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/sqlite/Functions.h"
+#include "schema/Options.h"
 #include "schema/OwnTables.h"
 
 #include <QUuid>
@@ -13,15 +16,15 @@ namespace bigdata {
 namespace {
 
 void createOwnTables(const hoststub::Installation& inst) {
-    const hoststub::DemoUser& qv = hoststub::demoUser(QString::fromLatin1(hoststub::kSystemManagerUid));
+    const hoststub::DemoUser& qv =
+        hoststub::demoUser(QString::fromLatin1(hoststub::kSystemManagerUid));
     db::Connection conn;
     conn.open(QStringLiteral("PROVIDER=MSDASQL;dsn=%1;uid=%2;pwd=%3;")
                   .arg(QString::fromLatin1(hoststub::kDemoDsn), qv.uid, qv.password));
-    for (const QString& sql :
-         {OwnTables::vendorsCreateBatch(), OwnTables::vendorsGrant(),
-          OwnTables::workOrdersCreateBatch(), OwnTables::workOrdersGrant(),
-          OwnTables::optionsCreateBatch(), OwnTables::optionsGrant(),
-          OwnTables::optionsPresetInsert()})
+    for (const QString& sql : {OwnTables::vendorsCreateBatch(), OwnTables::vendorsGrant(),
+                               OwnTables::workOrdersCreateBatch(), OwnTables::workOrdersGrant(),
+                               OwnTables::optionsCreateBatch(), OwnTables::optionsGrant(),
+                               OwnTables::optionsPresetInsert()})
         conn.execute(sql);
     Q_UNUSED(inst);
 }
@@ -69,7 +72,7 @@ void fillOwnTables(const hoststub::Installation& inst, const Options& o, const Q
     Db db(inst.databasePath);
     db.exec("BEGIN");
     std::mt19937 rng(o.seed);
-    static const char* names[] = {"Northwind", "Harbor", "Summit", "Keystone", "Meridian",
+    static const char* names[] = {"Northwind", "Harbor", "Summit",  "Keystone", "Meridian",
                                   "Beacon",    "Cedar",  "Granite", "Lakeside", "Pioneer"};
     static const char* kinds[] = {"Calibration", "Metrology", "Instruments", "Standards Lab",
                                   "Test Services"};
@@ -80,10 +83,11 @@ void fillOwnTables(const hoststub::Installation& inst, const Options& o, const Q
     for (int i = 0; i < o.vendors; ++i) {
         vendorTags << tag();
         bindText(v, 1, vendorTags.last());
-        bindText(v, 2, QStringLiteral("%1 %2 %3").arg(QLatin1String(names[i % 10]),
-                                                      QLatin1String(kinds[(i / 10) % 5]))
-                           .arg(i + 1)
-                           .toUtf8());
+        bindText(v, 2,
+                 QStringLiteral("%1 %2 %3")
+                     .arg(QLatin1String(names[i % 10]), QLatin1String(kinds[(i / 10) % 5]))
+                     .arg(i + 1)
+                     .toUtf8());
         bindText(v, 3, QStringLiteral("%1 Industrial Way").arg(100 + i).toUtf8());
         bindText(v, 4, QByteArrayLiteral("Springfield"));
         bindText(v, 5, QByteArrayLiteral("OH"));
@@ -113,8 +117,8 @@ void fillOwnTables(const hoststub::Installation& inst, const Options& o, const Q
     for (int i = 0; i < o.workOrders; ++i) {
         const bool open = int(rng() % 100) < o.openPercent;
         // Open work orders went out lately; closed ones came back before today.
-        const QDate ship = open ? today.addDays(-1 - int(rng() % 60))
-                                : today.addDays(-60 - int(rng() % 1800));
+        const QDate ship =
+            open ? today.addDays(-1 - int(rng() % 60)) : today.addDays(-60 - int(rng() % 1800));
         bindText(w, 1, tag());
         bindText(w, 2, open ? QByteArrayLiteral("Open") : QByteArrayLiteral("Closed"));
         bindText(w, 3, QByteArray::number(100000 + i));
@@ -141,7 +145,8 @@ void fillOwnTables(const hoststub::Installation& inst, const Options& o, const Q
         bindText(w, 15, QByteArray(calTypes[rng() % 4]));
         sqlite3_bind_int(w, 16, 1);
         if (rng() % 5 == 0)
-            bindText(w, 17, QByteArrayLiteral("Customer asked for as-found data.\r\nCall before repair."));
+            bindText(w, 17,
+                     QByteArrayLiteral("Customer asked for as-found data.\r\nCall before repair."));
         else
             sqlite3_bind_null(w, 17);
         if (rng() % 7 == 0)
@@ -168,6 +173,25 @@ hoststub::Installation layOut(const QString& dir, const Options& options) {
     createOwnTables(inst);
     fillOwnTables(inst, options, today);
     return inst;
+}
+
+void logInAsDemo() {
+    AppState& s = appState();
+    const hoststub::DemoUser& demo = hoststub::demoUser(QString::fromLatin1(hoststub::kDemoUid));
+    s.gConn = std::make_unique<db::Connection>();
+    s.gConn->open(QStringLiteral("PROVIDER=MSDASQL;dsn=%1;uid=%2;pwd=%3;")
+                      .arg(QString::fromLatin1(hoststub::kDemoDsn), demo.uid, demo.password));
+    s.gLoggedIn = true;
+    s.gUID = demo.uid;
+    s.gSegregate = demo.segregate;
+    s.gUserLevel = demo.level;
+    s.gDesktop = QStringLiteral("Default");
+    s.gTitleSet = 1;
+    s.gFieldSep = QString(QChar(31));
+    s.gDateFormat = QStringLiteral("m/d/yyyy");
+    General::Open_Me2Customiz_And_DbConfig();
+    General::Get_NonWorkDays();
+    General::Get_Options();
 }
 
 } // namespace bigdata

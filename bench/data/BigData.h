@@ -22,4 +22,8 @@ struct Options {
 // paths; ODBCINI and WINDIR are left pointing at it. Throws hoststub::HostError.
 hoststub::Installation layOut(const QString& dir, const Options& options);
 
+// Logs the unrestricted demo user in on gConn as start-up leaves it: field
+// titles and non-work days loaded, the options row in the mirror, US dates.
+void logInAsDemo();
+
 } // namespace bigdata

@@ -1,6 +1,7 @@
 // sendaway-demohost: lays out a demo installation of the stand-in host (host
 // database, odbc.ini, trelmo.ini, report folder) and says how to use it.
 
+#include "ReadyToShip.h"
 #include "SampleReports.h"
 #include "hoststub/Host.h"
 
@@ -16,7 +17,7 @@ namespace {
 // The program matches "-k" and "-l" anywhere in its command line, so none of
 // these options may contain either.
 constexpr const char* kUsage =
-    "Usage: sendaway-demohost DIR [--items N] [--force]\n"
+    "Usage: sendaway-demohost DIR [--items N] [--bare] [--force]\n"
     "\n"
     "Writes a demo installation of the stand-in host calibration database into DIR:\n"
     "  DIR/host.db              the host database (SQLite)\n"
@@ -24,8 +25,14 @@ constexpr const char* kUsage =
     "  DIR/windows/trelmo.ini   host configuration (logs in as the demo user)\n"
     "  DIR/reports/             report template folder with the sample templates\n"
     "\n"
+    "The host database also gets the program's own tables, the sample vendor\n"
+    "list and a few active, approved vendors, as after the first start, so that\n"
+    "items can be shipped at once.\n"
+    "\n"
     "Options:\n"
     "  --items N   number of inventory items, 1 to 1000000 (default 300)\n"
+    "  --bare      the host alone: the program creates its own tables and offers\n"
+    "              the sample vendors at its first start, as on a new site\n"
     "  --force     replace existing files without asking\n"
     "  --help      show this text\n";
 
@@ -58,6 +65,7 @@ struct Arguments {
     QString dir;
     int items = hoststub::HostOptions::demo().itemCount;
     bool force = false;
+    bool bare = false;
     bool help = false;
 };
 
@@ -69,6 +77,8 @@ QString parse(const QStringList& args, Arguments& a) {
             a.help = true;
         } else if (arg == QLatin1String("--force")) {
             a.force = true;
+        } else if (arg == QLatin1String("--bare")) {
+            a.bare = true;
         } else if (arg == QLatin1String("--items") || arg.startsWith(QLatin1String("--items="))) {
             QString value;
             if (arg.contains(QLatin1Char('=')))
@@ -126,7 +136,8 @@ QString checkWritable(const QString& dir) {
     return {};
 }
 
-void printUsage(const hoststub::Installation& inst, const hoststub::HostSummary& summary) {
+void printUsage(const hoststub::Installation& inst, const hoststub::HostSummary& summary,
+                bool bare) {
     QTextStream& o = out();
     o << "Demo installation written to " << inst.dir << "\n"
       << "  host database  " << inst.databasePath << " (" << summary.items << " items, "
@@ -134,8 +145,12 @@ void printUsage(const hoststub::Installation& inst, const hoststub::HostSummary&
       << summary.referenceDate.toString(Qt::ISODate) << ")\n"
       << "  data source    " << hoststub::kDemoDsn << " in " << inst.odbcIniPath << "\n"
       << "  configuration  " << inst.trelmoIniPath << "\n"
-      << "  reports        " << inst.reportDir << "\n"
-      << "\n"
+      << "  reports        " << inst.reportDir << "\n";
+    if (bare)
+        o << "  own tables     none: the program creates them at its first start\n";
+    else
+        o << "  own tables     ready, with " << readytoship::vendorCount() << " vendors\n";
+    o << "\n"
       << "Use it with:\n"
       << "  export WINDIR=" << inst.windowsDir << "\n"
       << "  export ODBCINI=" << inst.odbcIniPath << "\n"
@@ -192,7 +207,9 @@ int main(int argc, char** argv) {
         hoststub::HostSummary summary;
         hoststub::layOutDemoInstallation(inst.dir, options, &summary);
         hoststub::installSampleReports(inst.reportDir);
-        printUsage(inst, summary);
+        if (!args.bare)
+            readytoship::prepare(inst);
+        printUsage(inst, summary, args.bare);
     } catch (const hoststub::HostError& e) {
         return failure(e.message());
     } catch (const std::exception& e) {

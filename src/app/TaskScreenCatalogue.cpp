@@ -1,9 +1,11 @@
 #include "TaskScreens.h"
+#include "platform/ui/Ui.h"
 #include "receiving/frm_Save_Cal_Editor.h"
 #include "receiving/frm_Stuffs_Back.h"
 #include "reports/GridReportScreen.h"
 #include "reports/frm_Reports_Crystal.h"
 #include "schema/frm_Options.h"
+#include "shipping/frm_Ship_Stuff.h"
 #include "vendors/frm_Vendors.h"
 
 namespace TaskScreens {
@@ -20,6 +22,18 @@ void registerProgramScreens() {
         if (!screen->isLoaded())
             return nullptr;
         return screen;
+    });
+    registerScreen(Task::ShipStuff, [](const Context& c) {
+        frm_Ship_Stuff::MainWindow main{c.lockMenu, c.showMetrics, {}};
+        main.openShippingReports = [parent = c.parent](const QString& caption) {
+            std::unique_ptr<QDialog> reports = create(Task::CrystalReports, {parent});
+            if (!reports)
+                return false;
+            reports->setWindowTitle(caption);
+            ui::execModal(*reports);
+            return true;
+        };
+        return std::make_unique<frm_Ship_Stuff>(c.parent, std::move(main));
     });
     registerScreen(Task::GridReports,
                    [](const Context& c) { return createGridReportScreen(c.parent); });

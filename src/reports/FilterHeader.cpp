@@ -1,5 +1,7 @@
 #include "FilterHeader.h"
 
+#include "hostdb/SqlText.h"
+
 #include <QAbstractItemView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -102,4 +104,15 @@ void FilterHeader::placeCells() {
         cell->setGeometry(sectionViewportPosition(c), top, sectionSize(c), height);
         cell->setVisible(mBarVisible);
     }
+}
+
+QString FilterHeader::likeCriteria(const QStringList& fields) const {
+    QStringList terms;
+    for (int c = 0; c < fields.size(); ++c) {
+        const QString typed = filterText(c);
+        if (!typed.trimmed().isEmpty())
+            terms << QLatin1Char('[') + fields.at(c) + QStringLiteral("] LIKE '") +
+                         General::SQLSafe(typed) + QStringLiteral("*'");
+    }
+    return terms.join(QStringLiteral(" AND "));
 }

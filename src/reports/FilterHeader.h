@@ -23,6 +23,11 @@ public:
     // Sets a cell's text without raising filterChanged.
     void setFilterText(int column, const QString& text);
     void clearFilterTexts();
+    // The row filter of the typed cells: "[FIELD] LIKE 'TEXT*'" for every cell
+    // that is not blank, in column order, joined by " AND "; fields[c] names
+    // column c's data field. The text is quoted, so an apostrophe typed is a
+    // character looked for.
+    QString likeCriteria(const QStringList& fields) const;
 
     QSize sizeHint() const override;
 

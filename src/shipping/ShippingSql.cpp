@@ -44,6 +44,28 @@ QString UUT_List(const QStringList& assetNumbers) {
     return items.join(QLatin1Char(','));
 }
 
+QString ItemExclusion::openMtagList() const {
+    QStringList quoted;
+    for (const QString& mtag : openMtags)
+        quoted << General::SQLSafe(mtag);
+    return QLatin1Char('\'') + quoted.join(QStringLiteral("', '")) + QLatin1Char('\'');
+}
+
+bool ItemExclusion::isListed(const QString& assetNumber) const {
+    // Whole numbers, not a search in the joined list: there "'O'" would be
+    // found inside "'O''NEIL-01'".
+    return listedAssets.contains(assetNumber, Qt::CaseInsensitive);
+}
+
+QString cmd_Enter_OutQuery(const QString& segregate, const QString& assetNumber) {
+    // A join, so that the engine looks the one item's work orders up instead
+    // of collecting every open one first.
+    return QStringLiteral("Select I4201 from ") + segregate +
+           QStringLiteral(".inventory, QV.ODQ_WorkOrders where I4201 = ") + SQLQuoted(assetNumber) +
+           QStringLiteral(" and ODQ_WorkOrders.mTag = inventory.mtag and WorkOrderStatus = "
+                          "'open'");
+}
+
 QString cmd_Enter_ItemQuery(const QString& segregate, const QString& assetNumber) {
     return QStringLiteral("Select I4202, I4203, I4204, I4240, I4206, mtag from ") + segregate +
            QStringLiteral(".inventory ") + QStringLiteral("where I4201 = ") +
@@ -73,12 +95,8 @@ QString mnuSelect_ListSQL(const InventoryPick& pick) {
     const PickerTitles& t = pick.titles;
     auto title = [](const QString& text) { return General::SQLSafe(text); };
 
-    QStringList openItems;
-    for (const QString& mtag : pick.openMtags)
-        openItems << General::SQLSafe(mtag);
-    const QString outExclusion =
-        QLatin1Char('\'') + openItems.join(QStringLiteral("', '")) + QLatin1Char('\'');
-    const QString listed = UUT_List(pick.listedAssets);
+    const QString outExclusion = pick.exclusion.openMtagList();
+    const QString listed = UUT_List(pick.exclusion.listedAssets);
     const QString listedExclusion = listed.isEmpty()
                                         ? QString()
                                         : kCrLf + QStringLiteral(" and inventory.i4201 not in (") +

@@ -27,6 +27,26 @@ QString Populate_Vendors();
 // the list" check must look for a piece quoted the same way).
 QString UUT_List(const QStringList& assetNumbers);
 
+// The items that are out, as one exclusion for every place that leaves them
+// out: the keys of the open work orders and the asset numbers already listed.
+// Every key and number is quoted on its own, so a value holding an apostrophe
+// or the joining text stays one literal.
+struct ItemExclusion {
+    QStringList openMtags;    // distinct mTag of the open work orders
+    QStringList listedAssets; // asset numbers of the shipping list
+
+    // "'K1', 'K2'"; "''" when no work order is open.
+    QString openMtagList() const;
+    // Whether a typed asset number is on the list: one of the listed numbers,
+    // compared whole and without regard to case.
+    bool isListed(const QString& assetNumber) const;
+};
+
+// Whether one typed asset is out: its row in the segregate's inventory when
+// the item has an open work order, no row otherwise. The number is quoted
+// here; the engine compares it without regard to case.
+QString cmd_Enter_OutQuery(const QString& segregate, const QString& assetNumber);
+
 // cmd_Enter_Click's read of one typed asset in the segregate's inventory.
 QString cmd_Enter_ItemQuery(const QString& segregate, const QString& assetNumber);
 
@@ -45,12 +65,10 @@ struct InventoryPick {
     QString segregate;
     PickerTitles titles;
     bool showCustomerMenu = false;
-    // The items that are out: the distinct mtag of the open work orders (the
-    // lookup's joined text split at its separator). Quoted here, so the list
-    // stays sound whatever a key holds; none gives "not in ( '')".
-    QStringList openMtags;
-    QStringList listedAssets; // asset numbers already in the shipping list (see UUT_List)
-    int currentMonth = 1;     // today's month, 1..12 ("Due Next Month" asks for it + 1)
+    // The items that are out and those already listed; none open gives
+    // "not in ( '')", none listed no listed exclusion.
+    ItemExclusion exclusion;
+    int currentMonth = 1; // today's month, 1..12 ("Due Next Month" asks for it + 1)
 };
 
 // The due filter of one entry, with its surrounding blanks.

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -80,6 +81,44 @@ TEST(DemoHostTool, LaysOutTheInstallationAndSaysHowToUseIt) {
             QStringLiteral("\\n  %1 +%2 ")
                 .arg(QRegularExpression::escape(u.uid), QRegularExpression::escape(u.password)))))
             << u.uid.toStdString();
+}
+
+// The first column of the first row of a query on a host file; -1 on failure.
+int countIn(const QString& databasePath, const char* sql) {
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            count = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+TEST(DemoHostTool, TheDemoIsReadyToShipUnlessBare) {
+    QTemporaryDir temp;
+    const hoststub::Installation ready = hoststub::installationAt(temp.filePath("ready"));
+    const ToolRun r = demohost({ready.dir, QStringLiteral("--items=20")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_GE(countIn(ready.databasePath, "SELECT count(*) FROM ODQ_Vendors"), 90);
+    EXPECT_EQ(countIn(ready.databasePath, "SELECT count(*) FROM ODQ_Options"), 1);
+    EXPECT_EQ(countIn(ready.databasePath, "SELECT count(*) FROM ODQ_WorkOrders"), 0);
+    // Some pass the shipping screen's default filter (accredited and OEM) and
+    // are active and approved as well.
+    EXPECT_GE(countIn(ready.databasePath,
+                      "SELECT count(*) FROM ODQ_Vendors WHERE VendorAccredited = 1 AND OEM = 1 "
+                      "AND VendorActive = 1 AND VendorApproved = 1"),
+              2);
+
+    const hoststub::Installation bare = hoststub::installationAt(temp.filePath("bare"));
+    ASSERT_EQ(demohost({bare.dir, QStringLiteral("--items=20"), QStringLiteral("--bare")}).exitCode,
+              0);
+    EXPECT_EQ(
+        countIn(bare.databasePath, "SELECT count(*) FROM sqlite_schema WHERE name LIKE 'ODQ%'"), 0);
 }
 
 TEST(DemoHostTool, ReplacesExistingFilesOnlyWhenForced) {

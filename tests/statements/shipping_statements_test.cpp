@@ -58,8 +58,8 @@ TEST(ShippingSql, ListAndPickerPieces) {
                   "IS NULL) AND I4299 = 'A' \r\nAND inventory.mtag not in ( '')    order by "
                   "i4201"));
     pick.showCustomerMenu = true;
-    pick.openMtags = {QStringLiteral("m1"), QStringLiteral("m2")};
-    pick.listedAssets = {QStringLiteral("A1")};
+    pick.exclusion.openMtags = {QStringLiteral("m1"), QStringLiteral("m2")};
+    pick.exclusion.listedAssets = {QStringLiteral("A1")};
     pick.entry = PickerEntry::Overdue;
     EXPECT_EQ(ShippingSql::mnuSelect_ListSQL(pick),
               QStringLiteral(
@@ -157,8 +157,8 @@ TEST_F(SeededHost, InventoryPickerListsWhatTheHostHoldsForEachEntry) {
                            QStringLiteral("Serial Number"), QStringLiteral("Cal Date"),
                            QStringLiteral("Customer")};
             pick.showCustomerMenu = customers;
-            pick.openMtags = openMtags;
-            pick.listedAssets = listed;
+            pick.exclusion.openMtags = openMtags;
+            pick.exclusion.listedAssets = listed;
             pick.currentMonth = referenceDate().month();
             db::Recordset rs = conn->openRecordset(ShippingSql::mnuSelect_ListSQL(pick));
 
