@@ -13,8 +13,16 @@ public:
     ~ScratchHost();
 
     QString connectionText(const QString& uid, const QString& pwd) const;
-    QString managerText() const { return connectionText(QStringLiteral("QV"), QStringLiteral("secret")); }
-    QString userText() const { return connectionText(QStringLiteral("clerk"), QStringLiteral("pw1")); }
+    QString managerText() const {
+        return connectionText(QStringLiteral("QV"), QStringLiteral("secret"));
+    }
+    QString userText() const {
+        return connectionText(QStringLiteral("clerk"), QStringLiteral("pw1"));
+    }
+    // The same file through a data source that waits only 150 ms for a lock.
+    QString impatientUserText() const {
+        return QStringLiteral("PROVIDER=MSDASQL;dsn=Impatient;uid=clerk;pwd=pw1;");
+    }
     QString databasePath() const { return mDir.filePath(QStringLiteral("host.db")); }
     QString odbcIniPath() const { return mDir.filePath(QStringLiteral("odbc.ini")); }
     // Runs SQL straight on the file, outside the data layer.
