@@ -9,11 +9,13 @@
 //                         user's row; prints each failure, exits 1 on any
 //   hold DIR ROWS         inserts ROWS rows in an open transaction, prints
 //                         "inserted" and waits to be killed
-//   count DIR             prints how many of the rows "hold" inserts are there
+//   count DIR             prints how many of the rows "hold" inserts are there,
+//                         and says so when the file fails its integrity check
 
 #include "hoststub/Host.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/sqlite/Functions.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -21,6 +23,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace {
 
@@ -93,14 +96,28 @@ int hold(int rows) {
         QThread::sleep(60);
 }
 
-int count() {
+int count(const QString& dir) {
     db::Connection conn;
     conn.open(demoLogin());
     const long rows =
         conn.openRecordset(QStringLiteral("select count(*) from qv.valfield where fldnum = '9002'"))
             .value(0)
             .toLongLong();
-    std::printf("%ld\n", rows);
+    conn.close();
+    // The engine's own check of the file, pages and indexes alike.
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((dir + QStringLiteral("/host.db")).toUtf8().constData(), &db,
+                    SQLITE_OPEN_READONLY, nullptr);
+    static const QString user = QStringLiteral("QV");
+    db::sqlite::registerFunctions(db, &user);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+    const bool sound =
+        sqlite3_step(st) == SQLITE_ROW &&
+        qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    std::printf("%ld%s\n", rows, sound ? "" : " (the file fails its integrity check)");
     return 0;
 }
 
@@ -128,7 +145,7 @@ int main(int argc, char* argv[]) {
         if (command == QLatin1String("hold") && args.size() == 3)
             return hold(args[2].toInt());
         if (command == QLatin1String("count"))
-            return count();
+            return count(dir);
     } catch (const db::DbError& e) {
         QTextStream(stderr) << db::hexNumber(e.number()) << " " << e.description() << "\n";
         return 1;

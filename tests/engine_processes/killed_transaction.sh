@@ -2,6 +2,7 @@
 # A process killed in the middle of a transaction that inserted 3,000 rows
 # leaves none of them, and the file stays sound.
 set -eu
+. "$(dirname "$0")/waiting.sh"
 drill="$1"
 dir=$(mktemp -d)
 holder=""
@@ -14,15 +15,7 @@ trap cleanup EXIT
 "$drill" layout "$dir"
 "$drill" hold "$dir" 3000 > "$dir/hold.out" &
 holder=$!
-tries=0
-while ! grep -q inserted "$dir/hold.out" 2>/dev/null; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 600 ] || ! kill -0 "$holder" 2>/dev/null; then
-        echo "the transaction did not get under way" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
+wait_for "$holder" "the transaction did not get under way" grep -q inserted "$dir/hold.out"
 kill -9 "$holder"
 wait "$holder" 2>/dev/null || true
 holder=""

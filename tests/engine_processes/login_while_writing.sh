@@ -2,6 +2,7 @@
 # One process writes 4,000-row batches in transactions without pause while a
 # second logs in 40 times: every log-in must succeed.
 set -eu
+. "$(dirname "$0")/waiting.sh"
 drill="$1"
 dir=$(mktemp -d)
 writer=""
@@ -16,15 +17,7 @@ trap cleanup EXIT
 "$drill" write "$dir" 4000 "$dir/stop" &
 writer=$!
 # Log in only once the writer is in the middle of its first batch.
-tries=0
-while [ ! -e "$dir/writing" ]; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 600 ] || ! kill -0 "$writer" 2>/dev/null; then
-        echo "the writer did not start" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
+wait_for "$writer" "the writer did not start" test -e "$dir/writing"
 "$drill" login "$dir" 40
 touch "$dir/stop"
 wait "$writer"
