@@ -111,11 +111,16 @@ struct KeyColumn {
         const int c = text(size_t(a)).compare(text(size_t(b)), Qt::CaseSensitive);
         if (c != 0 || original.empty())
             return c;
+        return compareOriginals(a, b);
+    }
+
+    // Texts of the same letters: their folded forms decide, as they do for
+    // db::text::compare. The letters of a text without accents are that form.
+    Q_NEVER_INLINE int compareOriginals(int a, int b) const {
         const auto fa = original.find(a);
         const auto fb = original.find(b);
         if (fa == original.end() && fb == original.end())
             return 0;
-        // The letters of a text without accents are its folded form already.
         const QStringView x = fa != original.end() ? QStringView(fa->second) : text(size_t(a));
         const QStringView y = fb != original.end() ? QStringView(fb->second) : text(size_t(b));
         return text::compare(x, y);
@@ -143,12 +148,31 @@ struct KeyColumn {
         }
         const size_t from = letters.size();
         start[row] = quint32(from);
-        if (text::appendPrimary(t, letters))
-            original.emplace(int(row), t.toString());
-        length[row] = quint32(letters.size() - from);
         quint64 prefix = 0;
-        for (size_t i = 0; i < 4; ++i)
-            prefix = (prefix << 16) | (from + i < letters.size() ? letters[from + i] : 0);
+        qsizetype i = 0;
+        // Plain ASCII, by far the most text, is read here without further ado.
+        for (; i < t.size(); ++i) {
+            char16_t unit = t[i].unicode();
+            if (unit >= 0x80)
+                break;
+            if (unit >= u'A' && unit <= u'Z')
+                unit += u'a' - u'A';
+            letters.push_back(unit);
+            if (i < 4)
+                prefix = (prefix << 16) | unit;
+        }
+        if (i < t.size()) {
+            letters.resize(from);
+            if (text::appendPrimary(t, letters))
+                original.emplace(int(row), t.toString());
+            prefix = 0;
+            for (size_t k = 0; k < 4; ++k)
+                prefix = (prefix << 16) | (from + k < letters.size() ? letters[from + k] : 0);
+        } else {
+            for (qsizetype k = t.size(); k < 4; ++k)
+                prefix <<= 16;
+        }
+        length[row] = quint32(letters.size() - from);
         rank[row] = Text;
         order[row] = prefix;
     }
