@@ -72,12 +72,12 @@ QString refusal(Kind kind, int length, const QString& declared, sqlite3_value* v
         if (type == SQLITE_INTEGER || type == SQLITE_FLOAT ||
             (text && isNumberText(valueText(value))))
             return QString();
-        return QStringLiteral("Cannot convert '%1' to a %2")
+        return QStringLiteral("Cannot convert '%1' to %2")
             .arg(valueText(value), declared.toLower());
     case Date:
         if (text && !dialect::normaliseDateLiteral(valueText(value)).isEmpty())
             return QString();
-        return QStringLiteral("Cannot convert '%1' to a %2")
+        return QStringLiteral("Cannot convert '%1' to %2")
             .arg(valueText(value), declared.toLower());
     case SizedText: {
         const QString s = valueText(value);
