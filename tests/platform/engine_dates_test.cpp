@@ -13,16 +13,14 @@ namespace {
 class EngineDates : public ::testing::Test {
 protected:
     void SetUp() override {
-        Connection qv;
-        qv.open(host.managerText());
-        qv.execute(QStringLiteral("create table dated (id int primary key, d date)"));
         // 2024-03-05 is a Tuesday.
-        const char* dates[] = {"2024-03-04", "2024-03-05", "2024-03-20", "2024-03-31",
-                               "2024-04-01"};
-        int id = 0;
-        for (const char* d : dates)
-            qv.execute(QStringLiteral("insert into dated values (?, '%1')").arg(QLatin1String(d)),
-                       {++id});
+        host.makeTable(QStringLiteral("create table dated (id int primary key, d date)"),
+                       QStringLiteral("insert into dated values (?, ?)"),
+                       {{1, QStringLiteral("2024-03-04")},
+                        {2, QStringLiteral("2024-03-05")},
+                        {3, QStringLiteral("2024-03-20")},
+                        {4, QStringLiteral("2024-03-31")},
+                        {5, QStringLiteral("2024-04-01")}});
         conn.open(host.userText());
     }
 

@@ -19,12 +19,11 @@ namespace {
 class CheckedTable : public ::testing::Test {
 protected:
     void SetUp() override {
-        Connection qv;
-        qv.open(host.managerText());
-        qv.execute(QStringLiteral(
-            "create table checked (id int primary key, cost money, qty integer, flag bit, "
-            "due date, stamp timestamp, code char(8), name varchar(20), notes long varchar)"));
-        qv.execute(QStringLiteral("insert into checked (id) values (1)"));
+        host.makeTable(
+            QStringLiteral("create table checked (id int primary key, cost money, qty integer, "
+                           "flag bit, due date, stamp timestamp, code char(8), name varchar(20), "
+                           "notes long varchar)"),
+            QStringLiteral("insert into checked (id) values (?)"), {{1}});
         conn.open(host.userText());
     }
 
@@ -176,13 +175,11 @@ const char* kSorted[] = {"apex tools",
 class CaseBlindText : public ::testing::Test {
 protected:
     void SetUp() override {
-        Connection qv;
-        qv.open(host.managerText());
-        qv.execute(QStringLiteral("create table vendorish (id int primary key, name char(60))"));
-        int id = 0;
+        QList<QVariantList> rows;
         for (const char* n : kNames)
-            qv.execute(QStringLiteral("insert into vendorish values (?, ?)"),
-                       {++id, QString::fromUtf8(n)});
+            rows << QVariantList{int(rows.size()) + 1, QString::fromUtf8(n)};
+        host.makeTable(QStringLiteral("create table vendorish (id int primary key, name char(60))"),
+                       QStringLiteral("insert into vendorish values (?, ?)"), rows);
         conn.open(host.userText());
     }
 

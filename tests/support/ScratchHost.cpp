@@ -59,3 +59,12 @@ void ScratchHost::raw(const QString& sql) const {
     if (rc != SQLITE_OK)
         throw std::runtime_error(error);
 }
+
+void ScratchHost::makeTable(const QString& create, const QString& insert,
+                            const QList<QVariantList>& rows) const {
+    db::Connection qv;
+    qv.open(managerText());
+    qv.execute(create);
+    for (const QVariantList& row : rows)
+        qv.execute(insert, row);
+}

@@ -25,6 +25,10 @@ public:
     }
     QString databasePath() const { return mDir.filePath(QStringLiteral("host.db")); }
     QString odbcIniPath() const { return mDir.filePath(QStringLiteral("odbc.ini")); }
+    // Makes a table through the host dialect as the system manager, as the
+    // program makes its own tables, and inserts one row per parameter list.
+    void makeTable(const QString& create, const QString& insert = {},
+                   const QList<QVariantList>& rows = {}) const;
     // Runs SQL straight on the file, outside the data layer.
     void raw(const QString& sql) const;
 
