@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/dialect/Translator.h"
 #include "platform/db/sqlite/EngineAccounts.h"
+#include "platform/db/sqlite/Functions.h"
 
 #include <QDate>
 #include <QFile>
@@ -165,6 +166,30 @@ void BM_PlainSqliteRead(benchmark::State& state) {
     sqlite3_close(db);
 }
 BENCHMARK(BM_PlainSqliteRead)->Unit(benchmark::kMillisecond);
+
+// The engine ordering and matching text case-blind: with its own NOCASE and
+// LIKE, which fold ASCII letters only (range 0), and with the program's, which
+// fold Unicode (range 1), on the same 100,000 rows.
+void BM_EngineCaseBlindText(benchmark::State& state) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(host().dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    static const QString user = QStringLiteral("QV");
+    if (state.range(0) == 1)
+        db::sqlite::registerFunctions(db, &user);
+    const char* sql = "SELECT count(*) FROM (SELECT Name, I4202, I4203 FROM bigresult "
+                      "WHERE I4203 LIKE 'maker 1%' OR Name LIKE '%STANDARDS' "
+                      "ORDER BY I4202, Name DESC, I4203)";
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        sqlite3_step(st);
+        benchmark::DoNotOptimize(sqlite3_column_int(st, 0));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    state.SetLabel(state.range(0) == 1 ? "Unicode folding" : "engine's own, ASCII only");
+}
+BENCHMARK(BM_EngineCaseBlindText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RecordsetOpen(benchmark::State& state) {
     const QString sql = QString::fromLatin1(kQuery);

@@ -4,6 +4,7 @@
 #include "HostSchema.h"
 #include "SqliteDb.h"
 #include "platform/Clock.h"
+#include "platform/db/sqlite/TypeChecks.h"
 
 #include <QFile>
 
@@ -43,8 +44,14 @@ void build(const QString& path, const HostOptions& options, const QDate& referen
             db.exec(sql);
     for (const QString& sql : schema::indexStatements())
         db.exec(sql);
+    // The engine refuses what a server's column types refuse, from now on.
+    for (const QString& table : schema::tableNames())
+        db::sqlite::installTypeChecks(db.handle(), table);
     db.exec(QStringLiteral("COMMIT"));
     db.exec(QStringLiteral("ANALYZE"));
+    // Readers never wait for a writer with a write-ahead log, and a commit costs
+    // one sync less; the program's connections run it with synchronous=NORMAL.
+    db.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
 }
 
 } // namespace

@@ -338,6 +338,13 @@ QStringList columnsOf(const QString& table) {
     return out;
 }
 
+QStringList tableNames() {
+    QStringList out;
+    for (const TableDef& t : tables())
+        out << t.name;
+    return out;
+}
+
 QStringList tableStatements() {
     QStringList out;
     for (const TableDef& t : tables()) {

@@ -40,6 +40,9 @@ QString declaredType(Kind kind, int length);
 // Column names of a host table in declaration order (keys first).
 QStringList columnsOf(const QString& table);
 
+// The host's base tables (views excepted).
+QStringList tableNames();
+
 // Every CREATE statement of the host schema, segregate views excepted.
 QStringList tableStatements();
 QStringList indexStatements();

@@ -1,6 +1,7 @@
 #include "SqliteDb.h"
 
 #include "Host.h"
+#include "platform/db/sqlite/Functions.h"
 
 #include <sqlite3.h>
 
@@ -75,6 +76,9 @@ Database::Database(const QString& path) {
         mDb = nullptr;
         throw HostError(message);
     }
+    // Text keys are ordered by the engine's own case-blind comparison.
+    static const QString builder = QStringLiteral("QV");
+    db::sqlite::registerFunctions(mDb, &builder);
 }
 
 Database::~Database() {

@@ -8,7 +8,9 @@
 // names compare without regard to case, blanks around names and values are
 // dropped, a line starting with ";" is a comment, everything after the first
 // "=" is the value (";" inside a value is kept), the first of two equal keys in
-// a section wins, and a missing file reads as an empty one.
+// a section wins, and a missing file reads as an empty one. The file may be
+// UTF-8 (with or without a byte-order mark), UTF-16 with a byte-order mark, or
+// in the Windows-1252 code page.
 class IniFile {
 public:
     IniFile() = default;

@@ -270,10 +270,11 @@ TEST(Recordset, TextOrderIgnoresCaseAlongTheWholeText) {
         rows.push_back({text(name)});
     rows.push_back({null});
     Recordset rs(makeResult({makeField("Name", FieldType::VarChar)}, rows), nullptr);
+    // An accented capital sorts with its letter, not after Z.
     rs.setSort(QStringLiteral("Name"));
-    EXPECT_EQ(visibleRows(rs), (std::vector<int>{8, 1, 4, 5, 2, 0, 3, 6, 7}));
+    EXPECT_EQ(visibleRows(rs), (std::vector<int>{8, 1, 6, 7, 4, 5, 2, 0, 3}));
     rs.setSort(QStringLiteral("Name DESC"));
-    EXPECT_EQ(visibleRows(rs), (std::vector<int>{6, 7, 3, 0, 2, 5, 4, 1, 8}));
+    EXPECT_EQ(visibleRows(rs), (std::vector<int>{3, 0, 2, 5, 4, 6, 7, 1, 8}));
 }
 
 struct TypedFilterCase {

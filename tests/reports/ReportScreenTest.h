@@ -68,6 +68,17 @@ protected:
         return *mScreen;
     }
 
+    // Types text into the filter cell of a column by its caption. A report that
+    // failed to load has no such cell: that fails here, not as a crash that
+    // would hide every later failure of the program.
+    void setFilterText(const char* caption, const QString& text) {
+        const int column = screen().model().columnOf(QString::fromLatin1(caption));
+        ASSERT_GE(column, 0) << caption;
+        QLineEdit* cell = screen().GridHeader->filterCell(column);
+        ASSERT_NE(cell, nullptr) << caption;
+        cell->setText(text);
+    }
+
     // Changes the own tables as the system manager does, so that their
     // triggers run as they do for the program.
     void asManager(const QString& sql, const QVariantList& params = {}) {

@@ -87,9 +87,7 @@ TEST_F(Export, TheFileHoldsTheRowsTheGridShowsUnderItsSortAndFilter) {
     run(0, 1);
     screen().Grid_HeadClick(screen().model().columnOf(QStringLiteral("Workorder")));
     screen().cmd_Filter->click();
-    screen()
-        .GridHeader->filterCell(screen().model().columnOf(QStringLiteral("Vendor")))
-        ->setText(QStringLiteral("o"));
+    ASSERT_NO_FATAL_FAILURE(setFilterText("Vendor", QStringLiteral("o")));
     const QByteArray bytes = exportTo(path("out.csv"));
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     const QList<QStringList> lines = readCsv(QString::fromUtf8(bytes.mid(3)));
@@ -217,9 +215,7 @@ TEST_F(Print, ThePageCarriesTheTitleInProperCaseTheFilterAndThePrintDate) {
     EXPECT_EQ(page.columnWidths.first(), screen().Grid->columnWidth(0));
 
     screen().cmd_Filter->click();
-    screen()
-        .GridHeader->filterCell(screen().model().columnOf(QStringLiteral("Vendor")))
-        ->setText(QStringLiteral("o"));
+    ASSERT_NO_FATAL_FAILURE(setFilterText("Vendor", QStringLiteral("o")));
     page = screen().printPage();
     EXPECT_EQ(page.caption, QStringLiteral(" Filter: [Vendor] LIKE 'o*'"));
 
@@ -230,9 +226,7 @@ TEST_F(Print, ThePageCarriesTheTitleInProperCaseTheFilterAndThePrintDate) {
 TEST_F(Print, EveryPageHasTheHeaderTheCaptionTheColumnCaptionsAndTheFooter) {
     run(2, 1);
     screen().cmd_Filter->click();
-    screen()
-        .GridHeader->filterCell(screen().model().columnOf(QStringLiteral("State")))
-        ->setText(QStringLiteral("  "));
+    ASSERT_NO_FATAL_FAILURE(setFilterText("State", QStringLiteral("  ")));
     GridPrinter::Page page = screen().printPage();
     page.caption = QStringLiteral(" Filter: [State] LIKE 'x*'");
     // A page too short for all four rows.

@@ -2,6 +2,7 @@
 
 #include "hoststub/Procedures.h"
 #include "platform/Clock.h"
+#include "platform/db/sqlite/Functions.h"
 
 #include <QFile>
 #include <mutex>
@@ -145,6 +146,10 @@ sqlite3* HostFixture::raw() {
             throw std::runtime_error("Cannot open the test host: " + message);
         }
         sqlite3_busy_timeout(mRaw, 2000);
+        // The host's tables check their values with the engine's functions, and
+        // its text keys are ordered by the engine's case-blind comparison.
+        static const QString user = QStringLiteral("QV");
+        db::sqlite::registerFunctions(mRaw, &user);
         sqlite3_exec(mRaw, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     }
     return mRaw;

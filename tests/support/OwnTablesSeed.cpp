@@ -185,6 +185,9 @@ void seed(HostFixture& host) {
     static QString seeded;
     host.closeRaw();
     if (!seeded.isEmpty()) {
+        // A log left beside the old file would be read into the new one.
+        QFile::remove(host.databasePath() + QStringLiteral("-wal"));
+        QFile::remove(host.databasePath() + QStringLiteral("-shm"));
         if (!QFile::remove(host.databasePath()) || !QFile::copy(seeded, host.databasePath()))
             throw std::runtime_error("Cannot copy the seeded test host");
         return;

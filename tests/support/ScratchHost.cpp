@@ -1,6 +1,7 @@
 #include "support/ScratchHost.h"
 
 #include "platform/db/sqlite/EngineAccounts.h"
+#include "platform/db/sqlite/Functions.h"
 
 #include <QFile>
 #include <sqlite3.h>
@@ -23,10 +24,11 @@ ScratchHost::ScratchHost() {
     QFile ini(odbcIniPath());
     if (!ini.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write odbc.ini");
-    ini.write(QStringLiteral("[Scratch]\nDriver=SQLite3\nDatabase=%1\n\n[Elsewhere]\nDriver=SQLite3\n"
-                             "Database=%2\n")
-                  .arg(databasePath(), mDir.filePath(QStringLiteral("missing.db")))
-                  .toUtf8());
+    ini.write(
+        QStringLiteral("[Scratch]\nDriver=SQLite3\nDatabase=%1\n\n[Elsewhere]\nDriver=SQLite3\n"
+                       "Database=%2\n\n[Impatient]\nDriver=SQLite3\nDatabase=%1\nTimeout=150\n")
+            .arg(databasePath(), mDir.filePath(QStringLiteral("missing.db")))
+            .toUtf8());
     mOldOdbcIni = qgetenv("ODBCINI");
     qputenv("ODBCINI", odbcIniPath().toUtf8());
 }
@@ -45,6 +47,10 @@ QString ScratchHost::connectionText(const QString& uid, const QString& pwd) cons
 void ScratchHost::raw(const QString& sql) const {
     sqlite3* db = nullptr;
     sqlite3_open(databasePath().toUtf8().constData(), &db);
+    // Tables made through the data layer check their values with the engine's
+    // functions, and order text with its case-blind comparison.
+    static const QString user = QStringLiteral("QV");
+    db::sqlite::registerFunctions(db, &user);
     char* msg = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &msg);
     const std::string error = msg ? msg : "";
@@ -52,4 +58,13 @@ void ScratchHost::raw(const QString& sql) const {
     sqlite3_close(db);
     if (rc != SQLITE_OK)
         throw std::runtime_error(error);
+}
+
+void ScratchHost::makeTable(const QString& create, const QString& insert,
+                            const QList<QVariantList>& rows) const {
+    db::Connection qv;
+    qv.open(managerText());
+    qv.execute(create);
+    for (const QVariantList& row : rows)
+        qv.execute(insert, row);
 }

@@ -2,6 +2,7 @@
 
 #include "CellValue.h"
 #include "DbError.h"
+#include "TextCompare.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -157,7 +158,11 @@ bool compareText(QStringView value, const Comparison& c) {
         return likeMatch(value, c.pattern);
     if (c.op == Op::NotLike)
         return !likeMatch(value, c.pattern);
-    return holds(c.op, value.compare(c.literal.text, Qt::CaseInsensitive));
+    // Equal texts are equal as QString compares them ignoring case; the order is
+    // the one sorting uses.
+    if (c.op == Op::Eq || c.op == Op::Ne)
+        return holds(c.op, value.compare(c.literal.text, Qt::CaseInsensitive));
+    return holds(c.op, text::compare(value, c.literal.text));
 }
 
 bool evaluate(const Comparison& c, const QVariant& v) {

@@ -46,9 +46,9 @@ void resolveDataSource(ConnectionInfo& info) {
         if (!ini.hasSection(info.dsn))
             continue;
         info.source.clear();
-        for (const QString& key : {QStringLiteral("driver"), QStringLiteral("database"),
-                                   QStringLiteral("servername"), QStringLiteral("port"),
-                                   QStringLiteral("description")})
+        for (const QString& key :
+             {QStringLiteral("driver"), QStringLiteral("database"), QStringLiteral("servername"),
+              QStringLiteral("port"), QStringLiteral("description"), QStringLiteral("timeout")})
             if (ini.contains(info.dsn, key))
                 info.source.insert(key, ini.value(info.dsn, key));
         info.source.insert(QStringLiteral("file"), file);
@@ -60,8 +60,8 @@ void resolveDataSource(ConnectionInfo& info) {
 }
 
 bool isEmbeddedSource(const ConnectionInfo& info) {
-    return info.source.value(QStringLiteral("driver")).contains(QLatin1String("sqlite"),
-                                                                Qt::CaseInsensitive);
+    return info.source.value(QStringLiteral("driver"))
+        .contains(QLatin1String("sqlite"), Qt::CaseInsensitive);
 }
 
 } // namespace db

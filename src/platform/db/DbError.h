@@ -11,6 +11,9 @@ namespace err {
 inline constexpr qint32 EngineUnreachable = qint32(0x80004005u);
 inline constexpr qint32 LoginRejected = qint32(0x80040E4Du);
 inline constexpr qint32 StatementRejected = qint32(0x80040E14u);
+// Another connection held a lock on the database for longer than this one would
+// wait ("Timeout expired"): the engine is there and may be asked again.
+inline constexpr qint32 LockTimeout = qint32(0x80040E31u);
 // The requested field does not exist, or there is no current record.
 inline constexpr qint32 ItemNotFound = 3265;
 inline constexpr qint32 NoCurrentRecord = 3021;

@@ -25,6 +25,10 @@ struct ExecOutcome {
     long rowsAffected = -1;
     // Sum over all statements of the batch.
     long totalRowsAffected = 0;
+    // Rows changed by each insert, update and delete of the batch, in the order
+    // they ran (a statement that found no row counts 0), so that a caller can
+    // check "one row per statement".
+    QList<long> statementRowsAffected;
     // Rows of the batch's last select; null when it had none.
     ResultPtr rows;
 };

@@ -3,10 +3,12 @@
 #include "CellValue.h"
 #include "Criteria.h"
 #include "DbError.h"
+#include "TextCompare.h"
 
 #include <QRegularExpression>
 #include <algorithm>
 #include <bit>
+#include <unordered_map>
 
 namespace db {
 
@@ -85,20 +87,43 @@ quint64 orderedBits(double d) {
 }
 
 // One sort key's values for every row, read once: comparing two rows touches
-// no QVariant and allocates nothing. Texts are case-folded into one buffer, and
-// their first four units also form a number of the same order, so that most
-// comparisons of two texts never reach the texts.
+// no QVariant and allocates nothing. Texts are kept as their primary letters
+// (case-folded, accents set aside) in one buffer, and their first four letters
+// also form a number of the same order, so that most comparisons of two texts
+// never reach the texts. A text whose primary letters differ from its folded
+// form (accents, sharp s) also keeps that form, which decides between texts
+// of the same letters, as db::text::compare does.
 struct KeyColumn {
     enum Rank : quint8 { Null, Value, Text };
     bool descending = false;
     std::vector<quint8> rank;
-    std::vector<quint64> order; // orderedBits of a value, first units of a text
-    std::vector<char16_t> folded;
+    std::vector<quint64> order; // orderedBits of a value, first letters of a text
+    std::vector<char16_t> letters;
     std::vector<quint32> start;
     std::vector<quint32> length;
+    std::unordered_map<int, QString> original; // rows whose letters set accents aside
 
     QStringView text(size_t row) const {
-        return QStringView(folded.data() + start[row], qsizetype(length[row]));
+        return QStringView(letters.data() + start[row], qsizetype(length[row]));
+    }
+
+    int compareTexts(int a, int b) const {
+        const int c = text(size_t(a)).compare(text(size_t(b)), Qt::CaseSensitive);
+        if (c != 0 || original.empty())
+            return c;
+        return compareOriginals(a, b);
+    }
+
+    // Texts of the same letters: their folded forms decide, as they do for
+    // db::text::compare. The letters of a text without accents are that form.
+    Q_NEVER_INLINE int compareOriginals(int a, int b) const {
+        const auto fa = original.find(a);
+        const auto fb = original.find(b);
+        if (fa == original.end() && fb == original.end())
+            return 0;
+        const QStringView x = fa != original.end() ? QStringView(fa->second) : text(size_t(a));
+        const QStringView y = fb != original.end() ? QStringView(fb->second) : text(size_t(b));
+        return text::compare(x, y);
     }
 
     int compare(int a, int b) const {
@@ -111,7 +136,7 @@ struct KeyColumn {
         if (oa != ob)
             return oa < ob ? -1 : 1;
         if (ra == Text)
-            return text(size_t(a)).compare(text(size_t(b)), Qt::CaseSensitive);
+            return compareTexts(a, b);
         return 0;
     }
 
@@ -119,23 +144,35 @@ struct KeyColumn {
         if (start.empty()) {
             start.assign(rank.size(), 0);
             length.assign(rank.size(), 0);
-            folded.reserve(rank.size() * 16);
+            letters.reserve(rank.size() * 16);
         }
-        start[row] = quint32(folded.size());
-        length[row] = quint32(t.size());
+        const size_t from = letters.size();
+        start[row] = quint32(from);
         quint64 prefix = 0;
-        for (qsizetype i = 0; i < t.size(); ++i) {
+        qsizetype i = 0;
+        // Plain ASCII, by far the most text, is read here without further ado.
+        for (; i < t.size(); ++i) {
             char16_t unit = t[i].unicode();
+            if (unit >= 0x80)
+                break;
             if (unit >= u'A' && unit <= u'Z')
                 unit += u'a' - u'A';
-            else if (unit >= 0x80)
-                unit = QChar::toCaseFolded(unit);
-            folded.push_back(unit);
+            letters.push_back(unit);
             if (i < 4)
                 prefix = (prefix << 16) | unit;
         }
-        for (qsizetype i = t.size(); i < 4; ++i)
-            prefix <<= 16;
+        if (i < t.size()) {
+            letters.resize(from);
+            if (text::appendPrimary(t, letters))
+                original.emplace(int(row), t.toString());
+            prefix = 0;
+            for (size_t k = 0; k < 4; ++k)
+                prefix = (prefix << 16) | (from + k < letters.size() ? letters[from + k] : 0);
+        } else {
+            for (qsizetype k = t.size(); k < 4; ++k)
+                prefix <<= 16;
+        }
+        length[row] = quint32(letters.size() - from);
         rank[row] = Text;
         order[row] = prefix;
     }
@@ -203,7 +240,7 @@ void sortRows(std::vector<int>& rows, const std::vector<SortKey>& keys,
         if (a.order != b.order)
             return a.order < b.order ? -1 : 1;
         if (a.rank == KeyColumn::Text)
-            return first.text(size_t(a.row)).compare(first.text(size_t(b.row)), Qt::CaseSensitive);
+            return first.compareTexts(a.row, b.row);
         return 0;
     };
     std::vector<Entry> entries;

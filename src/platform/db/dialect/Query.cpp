@@ -312,9 +312,10 @@ QString catalogType(Context& ctx, const QString& table, const QString& column) {
     return ctx.catalog ? ctx.catalog->columnType(table, column) : QString();
 }
 
-Tokens translateUpdate(const Tokens& in, Context& ctx) {
+Tokens translateUpdate(const Tokens& in, Context& ctx, QString* target) {
     int pos = 1;
     const TableRef ref = readTableRef(in, pos, ctx, true);
+    *target = ref.engine;
     Scope scope;
     scope.add(ref.correlation, ref.engine);
     if (pos >= in.size() || !in[pos].isWord("set"))
@@ -348,11 +349,12 @@ Tokens translateUpdate(const Tokens& in, Context& ctx) {
     return out;
 }
 
-Tokens translateDelete(const Tokens& in, Context& ctx) {
+Tokens translateDelete(const Tokens& in, Context& ctx, QString* target) {
     int pos = 1;
     if (pos < in.size() && in[pos].isWord("from"))
         ++pos;
     const TableRef ref = readTableRef(in, pos, ctx, true);
+    *target = ref.engine;
     Scope scope;
     scope.add(ref.correlation, ref.engine);
     Tokens out{makeWord(QStringLiteral("DELETE")), makeWord(QStringLiteral("FROM"))};
@@ -366,7 +368,7 @@ Tokens translateDelete(const Tokens& in, Context& ctx) {
     return out;
 }
 
-Tokens translateInsert(const Tokens& in, Context& ctx) {
+Tokens translateInsert(const Tokens& in, Context& ctx, QString* target) {
     int pos = 1;
     if (pos >= in.size() || !in[pos].isWord("into"))
         reject(QStringLiteral("INSERT without INTO"));
@@ -374,6 +376,7 @@ Tokens translateInsert(const Tokens& in, Context& ctx) {
     const TableRef ref = readTableRef(in, pos, ctx, false);
     if (ref.engine.isEmpty())
         reject(QStringLiteral("INSERT into a derived table"));
+    *target = ref.engine;
     Scope scope;
     scope.add(ref.correlation, ref.engine);
     // Insert targets take no alias, so a segregate's view is named alone.
@@ -522,12 +525,14 @@ Tokens translateQuery(const Tokens& in, Context& ctx, QStringList* into) {
     return out;
 }
 
-Tokens translateDml(const Tokens& in, Context& ctx) {
+Tokens translateDml(const Tokens& in, Context& ctx, QString* target) {
+    QString ignored;
+    QString* t = target ? target : &ignored;
     if (in[0].isWord("update"))
-        return translateUpdate(in, ctx);
+        return translateUpdate(in, ctx, t);
     if (in[0].isWord("delete"))
-        return translateDelete(in, ctx);
-    return translateInsert(in, ctx);
+        return translateDelete(in, ctx, t);
+    return translateInsert(in, ctx, t);
 }
 
 QVector<Tokens> splitCommas(const Tokens& tokens) {

@@ -43,8 +43,8 @@ struct Context {
 // "select .. into" when given.
 Tokens translateQuery(const Tokens& in, Context& ctx, QStringList* into = nullptr);
 
-// An insert, update or delete.
-Tokens translateDml(const Tokens& in, Context& ctx);
+// An insert, update or delete; target receives the engine table or view it writes.
+Tokens translateDml(const Tokens& in, Context& ctx, QString* target = nullptr);
 
 // An expression or condition, rewritten for the engine within `scope`.
 Tokens rewriteExpression(const Tokens& in, Context& ctx, const Scope& scope);

@@ -83,7 +83,11 @@ void translateOne(const Tokens& st, Context& ctx, std::vector<Step>& steps) {
     }
     if (first.isWordIn({"insert", "update", "delete"})) {
         // DML shares the expression and table rewrites of queries.
-        steps.push_back(statementStep(translateDml(st, ctx), false));
+        QString target;
+        Step s = statementStep(translateDml(st, ctx, &target), false);
+        s.table = target;
+        s.changesRows = true;
+        steps.push_back(s);
         return;
     }
     if (first.isWord("create")) {

@@ -34,6 +34,7 @@ struct Step {
     bool isQuery = false;
     bool isDdl = false;
     bool dropsTable = false;
+    bool changesRows = false; // an insert, update or delete of `table`
 };
 
 struct Plan {

@@ -20,9 +20,8 @@ QByteArray digest(const QString& password, const QByteArray& salt, int iteration
 
 void check(sqlite3* db, int rc, const char* what) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw DbError(err::StatementRejected,
-                      QString::fromLatin1(what) + QStringLiteral(": ") +
-                          QString::fromUtf8(sqlite3_errmsg(db)));
+        throw DbError(err::StatementRejected, QString::fromLatin1(what) + QStringLiteral(": ") +
+                                                  QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 struct Stmt {
@@ -59,14 +58,22 @@ void addAccount(sqlite3* db, const QString& user, const QString& password) {
 
 AuthResult authenticate(sqlite3* db, const QString& user, const QString& password,
                         QString* canonicalName) {
+    const auto locked = [](int rc) {
+        return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+    };
     Stmt st;
     const QByteArray sql = QByteArrayLiteral("SELECT user_name, salt, pwd_hash, iterations FROM ") +
                            kAccountTable + " WHERE user_name = ?";
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st.s, nullptr) != SQLITE_OK)
-        return AuthResult::NoAccounts;
+    int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &st.s, nullptr);
+    if (rc != SQLITE_OK)
+        return locked(rc) || locked(sqlite3_extended_errcode(db)) ? AuthResult::Locked
+                                                                  : AuthResult::NoAccounts;
     const QByteArray name = user.trimmed().toUtf8();
     sqlite3_bind_text(st.s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(st.s) != SQLITE_ROW)
+    rc = sqlite3_step(st.s);
+    if (locked(rc))
+        return AuthResult::Locked;
+    if (rc != SQLITE_ROW)
         return AuthResult::Rejected;
     const auto text = [&](int col) {
         return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st.s, col)),

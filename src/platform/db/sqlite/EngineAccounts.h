@@ -15,7 +15,9 @@ inline constexpr const char* kSystemManager = "QV";
 void createAccountTable(sqlite3* db);
 void addAccount(sqlite3* db, const QString& user, const QString& password);
 
-enum class AuthResult { Accepted, NoAccounts, Rejected };
+// Locked: another connection held the file longer than the busy timeout, so
+// the account list could not be read; nothing is known about the password.
+enum class AuthResult { Accepted, NoAccounts, Rejected, Locked };
 // canonicalName receives the account's name as stored.
 AuthResult authenticate(sqlite3* db, const QString& user, const QString& password,
                         QString* canonicalName);

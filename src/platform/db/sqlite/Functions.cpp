@@ -1,7 +1,9 @@
 #include "Functions.h"
 
+#include "TypeChecks.h"
 #include "platform/Clock.h"
 #include "platform/db/Field.h"
+#include "platform/db/TextCompare.h"
 #include "platform/db/dialect/Translator.h"
 
 #include <QDate>
@@ -43,7 +45,8 @@ QDate valueDate(sqlite3_value* v) {
             return QDate(y, m, d);
     }
     const QString normal = dialect::normaliseDateLiteral(valueText(v));
-    return normal.isEmpty() ? QDate() : QDate::fromString(normal.left(10), QStringLiteral("yyyy-MM-dd"));
+    return normal.isEmpty() ? QDate()
+                            : QDate::fromString(normal.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
 QString datePart(sqlite3_value* v) {
@@ -62,7 +65,8 @@ void currentUser(sqlite3_context* ctx, int, sqlite3_value**) {
     resultText(ctx, *static_cast<const QString*>(sqlite3_user_data(ctx)));
 }
 
-template <int (QDate::*Part)() const> void datePiece(sqlite3_context* ctx, int, sqlite3_value** argv) {
+template <int (QDate::*Part)() const>
+void datePiece(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const QDate d = valueDate(argv[0]);
     if (!d.isValid())
         sqlite3_result_null(ctx);
@@ -150,6 +154,36 @@ template <bool Left> void side(sqlite3_context* ctx, int, sqlite3_value** argv) 
     resultText(ctx, Left ? s.left(n) : s.right(n));
 }
 
+// Case-blind text compares by Unicode case folding, as the host's does; the
+// engine's own NOCASE folds ASCII letters only.
+int noCase(void*, int aBytes, const void* a, int bBytes, const void* b) {
+    return text::compareUtf8(static_cast<const char*>(a), aBytes, static_cast<const char*>(b),
+                             bBytes);
+}
+
+// like(pattern, text[, escape]): the engine calls its LIKE operator so.
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL ||
+        (argc == 3 && sqlite3_value_type(argv[2]) == SQLITE_NULL)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    char32_t escape = char32_t(-1);
+    if (argc == 3) {
+        const QString e = valueText(argv[2]);
+        if (e.toUcs4().size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e.toUcs4().first();
+    }
+    const auto* pattern = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int patternBytes = sqlite3_value_bytes(argv[0]);
+    const auto* value = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    const int valueBytes = sqlite3_value_bytes(argv[1]);
+    sqlite3_result_int(ctx, text::likeUtf8(value, valueBytes, pattern, patternBytes, escape));
+}
+
 struct Def {
     const char* name;
     int args;
@@ -178,6 +212,12 @@ void registerFunctions(sqlite3* db, const QString* userName) {
                                    SQLITE_UTF8 | SQLITE_INNOCUOUS |
                                        (d.deterministic ? SQLITE_DETERMINISTIC : 0),
                                    nullptr, d.fn, nullptr, nullptr, nullptr);
+    for (int args : {2, 3})
+        sqlite3_create_function_v2(db, "like", args,
+                                   SQLITE_UTF8 | SQLITE_INNOCUOUS | SQLITE_DETERMINISTIC, nullptr,
+                                   likeFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, noCase, nullptr);
+    registerTypeCheckFunction(db);
     sqlite3_create_function_v2(db, "qv_current_user", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS,
                                const_cast<QString*>(userName), currentUser, nullptr, nullptr,
                                nullptr);

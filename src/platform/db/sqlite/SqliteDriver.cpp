@@ -2,6 +2,7 @@
 
 #include "EngineAccounts.h"
 #include "Functions.h"
+#include "TypeChecks.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Procedures.h"
 
@@ -169,6 +170,22 @@ QByteArray utf8(const QString& s) {
     return s.toUtf8();
 }
 
+constexpr int kDefaultBusyTimeoutMs = 5000;
+
+// How long to wait for another connection's lock: the data source's "Timeout"
+// (milliseconds, as the SQLite ODBC driver names it), else five seconds.
+int busyTimeoutMs(const ConnectionInfo& info) {
+    bool ok = false;
+    const int ms = info.source.value(QStringLiteral("timeout")).trimmed().toInt(&ok);
+    return ok && ms >= 0 ? ms : kDefaultBusyTimeoutMs;
+}
+
+QString lockedText(int waitedMs) {
+    return QStringLiteral("Timeout expired: another connection kept the database locked for "
+                          "more than %1 ms; try again when it has finished")
+        .arg(waitedMs);
+}
+
 } // namespace
 
 struct SqliteDriver::Run {
@@ -188,10 +205,11 @@ void SqliteDriver::open(const ConnectionInfo& info) {
     close();
     mPath = databasePath(info);
     if (mPath.isEmpty())
-        throw DbError(err::EngineUnreachable,
-                      QStringLiteral("Unable to connect: the data source '%1' names no database file")
-                          .arg(info.dsn),
-                      kSource);
+        throw DbError(
+            err::EngineUnreachable,
+            QStringLiteral("Unable to connect: the data source '%1' names no database file")
+                .arg(info.dsn),
+            kSource);
     if (!QFileInfo::exists(mPath))
         throw DbError(err::EngineUnreachable,
                       QStringLiteral("Unable to connect: database server not found (the database "
@@ -207,10 +225,19 @@ void SqliteDriver::open(const ConnectionInfo& info) {
         throw DbError(err::EngineUnreachable,
                       QStringLiteral("Unable to connect: %1 (%2)").arg(msg, mPath), kSource);
     }
+    // Wait for other connections' locks before anything reads the file: a
+    // commit elsewhere must not turn the account check into a refusal.
+    mBusyTimeoutMs = busyTimeoutMs(info);
+    sqlite3_busy_timeout(db, mBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
+    registerFunctions(db, &mUser);
     QString canonical;
     switch (authenticate(db, info.uid, info.pwd, &canonical)) {
     case AuthResult::Accepted:
         break;
+    case AuthResult::Locked:
+        sqlite3_close(db);
+        throw DbError(err::LockTimeout, lockedText(mBusyTimeoutMs), kSource);
     case AuthResult::NoAccounts:
         sqlite3_close(db);
         throw DbError(err::EngineUnreachable,
@@ -223,18 +250,24 @@ void SqliteDriver::open(const ConnectionInfo& info) {
     mDb = db;
     mUser = canonical;
     mSystemManager = db::sqlite::isSystemManager(canonical);
-    sqlite3_busy_timeout(mDb, 5000);
-    sqlite3_extended_result_codes(mDb, 1);
     // A misspelt name in double quotes must fail as on the host, not turn into text.
     sqlite3_db_config(mDb, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(mDb, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    exec("PRAGMA foreign_keys = ON");
-    exec("PRAGMA recursive_triggers = OFF");
-    // Reports read a large history again and again (and sort it): keep up to
-    // 64 MB of it in memory rather than reading the file anew each time.
-    exec("PRAGMA cache_size = -65536");
-    exec("PRAGMA temp_store = MEMORY");
-    registerFunctions(mDb, &mUser);
+    try {
+        exec("PRAGMA foreign_keys = ON");
+        exec("PRAGMA recursive_triggers = OFF");
+        // Reports read a large history again and again (and sort it): keep up to
+        // 64 MB of it in memory rather than reading the file anew each time.
+        exec("PRAGMA cache_size = -65536");
+        exec("PRAGMA temp_store = MEMORY");
+        // With a write-ahead log, NORMAL loses at most the last commits on a power
+        // cut and never corrupts the file; a rollback journal keeps FULL.
+        if (journalMode() == QLatin1String("wal"))
+            exec("PRAGMA synchronous = NORMAL");
+    } catch (...) {
+        close();
+        throw;
+    }
     sqlite3_set_authorizer(mDb, authorize, &mSystemManager);
 }
 
@@ -244,6 +277,14 @@ void SqliteDriver::close() {
         mDb = nullptr;
     }
     mCatalog.clear();
+}
+
+QString SqliteDriver::journalMode() {
+    Statement st;
+    if (sqlite3_prepare_v2(mDb, "PRAGMA journal_mode", -1, &st.s, nullptr) != SQLITE_OK ||
+        sqlite3_step(st.s) != SQLITE_ROW)
+        return QString();
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0))).toLower();
 }
 
 void SqliteDriver::exec(const char* sql) {
@@ -271,9 +312,10 @@ void SqliteDriver::fail(int rc, const QString& context) {
     }
     if (!context.isEmpty())
         msg += QStringLiteral(" [%1]").arg(context);
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        throw DbError(err::LockTimeout, lockedText(mBusyTimeoutMs), kSource);
     const bool unreachable = primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR ||
-                             primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ||
-                             primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+                             primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
     throw DbError(unreachable ? err::EngineUnreachable : err::StatementRejected, msg, kSource);
 }
 
@@ -314,33 +356,53 @@ void SqliteDriver::runStep(const dialect::Step& step, Run& run) {
         requireSystemManager(QStringLiteral("grant permissions"));
         recordTableNote("sys_table_grants", step.table, {step.text, step.grantee});
         return;
-    case dialect::Step::Kind::Statement:
+    case dialect::Step::Kind::Statement: {
         if (step.isDdl)
             requireSystemManager(QStringLiteral("create or drop tables"));
+        const qint64 totalBefore = sqlite3_total_changes64(mDb);
         runStatement(step.sql, run, step.isQuery, nullptr);
+        if (step.changesRows)
+            countChanges(step.table, sqlite3_total_changes64(mDb) - totalBefore, run);
         if (step.isDdl)
             mCatalog.remove(step.table.toLower());
+        if (step.isDdl && !step.dropsTable && step.sql.startsWith(QLatin1String("CREATE TABLE")))
+            installTypeChecks(mDb, step.table);
         if (step.dropsTable)
             for (const char* t : {"sys_table_comments", "sys_table_grants"}) {
                 const QString sql =
                     QStringLiteral("DELETE FROM %1 WHERE table_name = ?").arg(QLatin1String(t));
                 Statement st;
-                if (sqlite3_prepare_v2(mDb, utf8(sql).constData(), -1, &st.s, nullptr) == SQLITE_OK) {
+                if (sqlite3_prepare_v2(mDb, utf8(sql).constData(), -1, &st.s, nullptr) ==
+                    SQLITE_OK) {
                     const QByteArray name = utf8(step.table);
-                    sqlite3_bind_text(st.s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+                    sqlite3_bind_text(st.s, 1, name.constData(), int(name.size()),
+                                      SQLITE_TRANSIENT);
                     sqlite3_step(st.s);
                 }
             }
         return;
     }
+    }
+}
+
+// A view's rows are written by its INSTEAD OF triggers, which the engine does
+// not count as the statement's changes: there the rows the triggers changed
+// are the statement's.
+void SqliteDriver::countChanges(const QString& target, qint64 changesWithTriggers, Run& run) {
+    const TableInfo* info = tableInfo(target);
+    const long changed =
+        info && info->view ? long(changesWithTriggers) : long(sqlite3_changes64(mDb));
+    run.outcome.rowsAffected = changed;
+    run.outcome.totalRowsAffected += changed;
+    run.outcome.statementRowsAffected.append(changed);
 }
 
 // Comments and grants are kept in small tables of their own, made on first use.
 void SqliteDriver::recordTableNote(const char* table, const QString& tableName,
                                    const QStringList& values) {
     if (!tableInfo(tableName))
-        throw DbError(err::StatementRejected,
-                      QStringLiteral("Table '%1' not found").arg(tableName), kSource);
+        throw DbError(err::StatementRejected, QStringLiteral("Table '%1' not found").arg(tableName),
+                      kSource);
     const bool grants = qstrcmp(table, "sys_table_grants") == 0;
     const QString create =
         grants ? QStringLiteral("CREATE TABLE IF NOT EXISTS sys_table_grants (table_name TEXT "
@@ -349,8 +411,9 @@ void SqliteDriver::recordTableNote(const char* table, const QString& tableName,
                : QStringLiteral("CREATE TABLE IF NOT EXISTS sys_table_comments (table_name TEXT "
                                 "PRIMARY KEY COLLATE NOCASE, remarks TEXT)");
     exec(utf8(create).constData());
-    const QString insert = grants ? QStringLiteral("INSERT OR REPLACE INTO sys_table_grants VALUES (?, ?, ?)")
-                                  : QStringLiteral("INSERT OR REPLACE INTO sys_table_comments VALUES (?, ?)");
+    const QString insert =
+        grants ? QStringLiteral("INSERT OR REPLACE INTO sys_table_grants VALUES (?, ?, ?)")
+               : QStringLiteral("INSERT OR REPLACE INTO sys_table_comments VALUES (?, ?)");
     Statement st;
     int rc = sqlite3_prepare_v2(mDb, utf8(insert).constData(), -1, &st.s, nullptr);
     if (rc != SQLITE_OK)
@@ -450,11 +513,6 @@ void SqliteDriver::runStatement(const QString& sql, Run& run, bool wantRows,
         rc = sqlite3_step(st.s);
     if (rc != SQLITE_DONE)
         fail(rc);
-    if (!sqlite3_stmt_readonly(st.s)) {
-        const long changed = sqlite3_changes(mDb);
-        run.outcome.rowsAffected = changed;
-        run.outcome.totalRowsAffected += changed;
-    }
 }
 
 ResultPtr SqliteDriver::readRows(sqlite3_stmt* st) {
@@ -520,15 +578,24 @@ const SqliteDriver::TableInfo* SqliteDriver::tableInfo(const QString& table) {
     TableInfo info;
     while (sqlite3_step(st.s) == SQLITE_ROW) {
         const QString column =
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0))).toLower();
-        info.types.insert(column,
-                          QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 1))));
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0)))
+                .toLower();
+        info.types.insert(
+            column, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 1))));
         if (sqlite3_column_int(st.s, 2) > 0)
             info.keys << column;
     }
     // Unknown tables are not remembered: another connection may create them.
     if (info.types.isEmpty())
         return nullptr;
+    Statement kind;
+    if (sqlite3_prepare_v2(mDb, "SELECT type FROM sqlite_schema WHERE name = ? COLLATE NOCASE", -1,
+                           &kind.s, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(kind.s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        info.view =
+            sqlite3_step(kind.s) == SQLITE_ROW &&
+            qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(kind.s, 0)), "view") == 0;
+    }
     return &mCatalog.insert(key, info).value();
 }
 
@@ -541,7 +608,9 @@ void SqliteDriver::beginTransaction() {
     if (inTransaction())
         throw DbError(err::StatementRejected, QStringLiteral("A transaction is already open"),
                       kSource);
-    exec("BEGIN");
+    // Take the write lock at once: a deferred transaction that reads first
+    // cannot wait for it later and would fail halfway when another writer commits.
+    exec("BEGIN IMMEDIATE");
 }
 
 void SqliteDriver::commitTransaction() {
@@ -565,8 +634,8 @@ void SqliteDriver::callProcedure(const QString& name, QVector<Parameter>& params
         throw DbError(err::NotAllowed, QStringLiteral("The connection is closed"), kSource);
     const NativeProcedure* procedure = findProcedure(name);
     if (!procedure)
-        throw DbError(err::StatementRejected,
-                      QStringLiteral("Procedure '%1' not found").arg(name), kSource);
+        throw DbError(err::StatementRejected, QStringLiteral("Procedure '%1' not found").arg(name),
+                      kSource);
     (*procedure)(params);
 }
 

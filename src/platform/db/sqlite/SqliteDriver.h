@@ -43,11 +43,13 @@ private:
     struct Run;
     void runStep(const dialect::Step& step, Run& run);
     void runStatement(const QString& sql, Run& run, bool wantRows, QVariantList* intoValues);
+    void countChanges(const QString& target, qint64 changesWithTriggers, Run& run);
     void bindParameters(sqlite3_stmt* stmt, Run& run);
     ResultPtr readRows(sqlite3_stmt* stmt);
     void fillKeyInfo(FieldList& fields);
     void recordTableNote(const char* table, const QString& tableName, const QStringList& values);
     void exec(const char* sql);
+    QString journalMode();
     [[noreturn]] void fail(int rc, const QString& context = {});
     void requireSystemManager(const QString& what);
 
@@ -55,10 +57,12 @@ private:
     QString mUser;
     bool mSystemManager = false;
     QString mPath;
+    int mBusyTimeoutMs = 0;
     // table (lower case) -> column (lower case) -> declared type / key flag
     struct TableInfo {
         QHash<QString, QString> types;
         QStringList keys;
+        bool view = false;
     };
     QHash<QString, TableInfo> mCatalog;
     const TableInfo* tableInfo(const QString& table);
