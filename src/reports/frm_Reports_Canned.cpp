@@ -95,7 +95,8 @@ bool refusesFilter(db::FieldType type) {
 } // namespace
 
 frm_Reports_Canned::frm_Reports_Canned(QWidget* parent)
-    : QDialog(parent), mModel(new ReportTableModel(this)), mDelegate(new CellButtonDelegate(this)) {
+    : ui::Screen(parent), mModel(new ReportTableModel(this)),
+      mDelegate(new CellButtonDelegate(this)) {
     setObjectName(QStringLiteral("frm_Reports_Canned"));
     setWindowTitle(QString::fromLatin1(kCaption));
     createControls();
