@@ -138,7 +138,7 @@ public Q_SLOTS:
     bool Form_QueryUnload();
     void Form_Unload();
 
-    // Every way of closing (close box, Escape) comes here.
+    // Closing (the close box) comes here; Escape has no meaning on this screen.
     void reject() override;
 
 protected:
@@ -160,6 +160,11 @@ private:
     QWidget* buildBlanketPanel();
     QLabel* labelFor(const QString& column, QWidget* parent);
     QWidget* createControl(const vendors::VendorField& field, QWidget* parent);
+    // The control of a column, made on a tab's panel.
+    template <typename W> W* field(const char* column, QWidget* panel) {
+        return static_cast<W*>(
+            createControl(vendors::vendorField(QString::fromLatin1(column)), panel));
+    }
     void bindControl(const vendors::VendorField& field, QWidget* widget);
     void applyPictures();
     void applyLocale();

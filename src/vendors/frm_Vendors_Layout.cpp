@@ -238,23 +238,18 @@ QGridLayout* tabGrid(QWidget* panel, const QString& name) {
 QWidget* frm_Vendors::buildVendorPanel() {
     auto* panel = new QWidget;
     QGridLayout* grid = tabGrid(panel, QStringLiteral("pnl_Vendor"));
-    auto box = [&](const char* column) {
-        return static_cast<QLineEdit*>(
-            createControl(vendors::vendorField(QString::fromLatin1(column)), panel));
-    };
-    auto label = [&](const char* column) { return labelFor(QString::fromLatin1(column), panel); };
 
     // Address line, with the map at its right end.
-    txt_Address = box("Address");
+    txt_Address = field<QLineEdit>("Address", panel);
     cmdGoogleMap =
         linkButton(QStringLiteral("cmdGoogleMap"), QStringLiteral("Run Google Map"), panel);
     connect(cmdGoogleMap, &QToolButton::clicked, this, &frm_Vendors::cmdGoogleMap_Click);
-    grid->addWidget(label("Address"), 0, 0);
+    grid->addWidget(labelFor(QStringLiteral("Address"), panel), 0, 0);
     grid->addWidget(txt_Address, 0, 1, 1, 5);
     grid->addWidget(cmdGoogleMap, 0, 6);
 
-    txt_City = box("City");
-    lbl_State = label("State");
+    txt_City = field<QLineEdit>("City", panel);
+    lbl_State = labelFor(QStringLiteral("State"), panel);
     lb_State = new vendors::StateList(panel);
     lb_State->setObjectName(QStringLiteral("lb_State"));
     connect(lb_State, &vendors::StateList::stateEdited, this, [this](const QString& state) {
@@ -267,9 +262,9 @@ QWidget* frm_Vendors::buildVendorPanel() {
     stateBox.objectName = QStringLiteral("txt_State");
     txt_State = static_cast<QLineEdit*>(createControl(stateBox, panel));
     txt_State->hide();
-    lbl_PostalCode = label("PostalCode");
-    txt_PostalCode = box("PostalCode");
-    grid->addWidget(label("City"), 1, 0);
+    lbl_PostalCode = labelFor(QStringLiteral("PostalCode"), panel);
+    txt_PostalCode = field<QLineEdit>("PostalCode", panel);
+    grid->addWidget(labelFor(QStringLiteral("City"), panel), 1, 0);
     grid->addWidget(txt_City, 1, 1);
     grid->addWidget(lbl_State, 1, 2);
     grid->addWidget(lb_State, 1, 3);
@@ -277,21 +272,21 @@ QWidget* frm_Vendors::buildVendorPanel() {
     grid->addWidget(lbl_PostalCode, 1, 4);
     grid->addWidget(txt_PostalCode, 1, 5);
 
-    txt_Country = box("Country");
-    txt_Address_2 = box("Address_2");
-    grid->addWidget(label("Country"), 2, 0);
+    txt_Country = field<QLineEdit>("Country", panel);
+    txt_Address_2 = field<QLineEdit>("Address_2", panel);
+    grid->addWidget(labelFor(QStringLiteral("Country"), panel), 2, 0);
     grid->addWidget(txt_Country, 2, 1);
-    grid->addWidget(label("Address_2"), 2, 2);
+    grid->addWidget(labelFor(QStringLiteral("Address_2"), panel), 2, 2);
     grid->addWidget(txt_Address_2, 2, 3, 1, 3);
 
-    txt_CompanyPhone = box("CompanyPhone");
-    txt_rmaHotLine = box("rmaHotLine");
-    grid->addWidget(label("CompanyPhone"), 3, 0);
+    txt_CompanyPhone = field<QLineEdit>("CompanyPhone", panel);
+    txt_rmaHotLine = field<QLineEdit>("rmaHotLine", panel);
+    grid->addWidget(labelFor(QStringLiteral("CompanyPhone"), panel), 3, 0);
     grid->addWidget(txt_CompanyPhone, 3, 1);
-    grid->addWidget(label("rmaHotLine"), 3, 2);
+    grid->addWidget(labelFor(QStringLiteral("rmaHotLine"), panel), 3, 2);
     grid->addWidget(txt_rmaHotLine, 3, 3, 1, 3);
 
-    txt_VendorDocument = box("VendorDocument");
+    txt_VendorDocument = field<QLineEdit>("VendorDocument", panel);
     cmdGetFilename =
         linkButton(QStringLiteral("cmdGetFilename"), QStringLiteral("Find vendor document"), panel);
     cmd_VisitVendor = linkButton(QStringLiteral("cmd_VisitVendor"),
@@ -302,37 +297,33 @@ QWidget* frm_Vendors::buildVendorPanel() {
     documentButtons->setSpacing(2);
     documentButtons->addWidget(cmdGetFilename);
     documentButtons->addWidget(cmd_VisitVendor);
-    grid->addWidget(label("VendorDocument"), 4, 0);
+    grid->addWidget(labelFor(QStringLiteral("VendorDocument"), panel), 4, 0);
     grid->addWidget(txt_VendorDocument, 4, 1, 1, 5);
     grid->addLayout(documentButtons, 4, 6);
 
-    auto* notesLabel = label("VendorNotes");
+    auto* notesLabel = labelFor(QStringLiteral("VendorNotes"), panel);
     txt_VendorNotes = static_cast<QPlainTextEdit*>(
         createControl(vendors::vendorField(QStringLiteral("VendorNotes")), panel));
     grid->addWidget(notesLabel, 5, 0, Qt::AlignTop);
     grid->addWidget(txt_VendorNotes, 5, 1, 1, 3);
 
     auto* flags = new QVBoxLayout;
-    auto check = [&](const char* column) {
-        return static_cast<QCheckBox*>(
-            createControl(vendors::vendorField(QString::fromLatin1(column)), panel));
-    };
-    chk_VendorActive = check("VendorActive");
-    chk_VendorApproved = check("VendorApproved");
-    chk_VendorAccredited = check("VendorAccredited");
-    chk_OEM = check("OEM");
-    chk_RMArequired = check("RMArequired");
+    chk_VendorActive = field<QCheckBox>("VendorActive", panel);
+    chk_VendorApproved = field<QCheckBox>("VendorApproved", panel);
+    chk_VendorAccredited = field<QCheckBox>("VendorAccredited", panel);
+    chk_OEM = field<QCheckBox>("OEM", panel);
+    chk_RMArequired = field<QCheckBox>("RMArequired", panel);
     for (QCheckBox* c :
          {chk_VendorActive, chk_VendorApproved, chk_VendorAccredited, chk_OEM, chk_RMArequired})
         flags->addWidget(c);
     auto* turnaround = new QHBoxLayout;
-    txt_AvgTimeGone = box("AvgTimeGone");
+    txt_AvgTimeGone = field<QLineEdit>("AvgTimeGone", panel);
     txt_AvgTimeGone->setFixedWidth(
         txt_AvgTimeGone->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
     txt_AvgTimeGone->setAlignment(Qt::AlignRight);
     auto* days = new QLabel(QStringLiteral("days"), panel);
     days->setObjectName(QStringLiteral("lbl_Days"));
-    turnaround->addWidget(label("AvgTimeGone"));
+    turnaround->addWidget(labelFor(QStringLiteral("AvgTimeGone"), panel));
     turnaround->addWidget(txt_AvgTimeGone);
     turnaround->addWidget(days);
     turnaround->addStretch(1);
@@ -380,47 +371,43 @@ QWidget* frm_Vendors::buildContactsPanel() {
 QWidget* frm_Vendors::buildQualityPanel() {
     auto* panel = new QWidget;
     QGridLayout* grid = tabGrid(panel, QStringLiteral("pnl_QualitySystem"));
-    auto make = [&](const char* column) {
-        return createControl(vendors::vendorField(QString::fromLatin1(column)), panel);
-    };
-    auto label = [&](const char* column) { return labelFor(QString::fromLatin1(column), panel); };
 
-    txt_Accreditator = static_cast<QLineEdit*>(make("Accreditator"));
-    txt_AuditedBy = static_cast<QLineEdit*>(make("AuditedBy"));
-    grid->addWidget(label("Accreditator"), 0, 0);
+    txt_Accreditator = field<QLineEdit>("Accreditator", panel);
+    txt_AuditedBy = field<QLineEdit>("AuditedBy", panel);
+    grid->addWidget(labelFor(QStringLiteral("Accreditator"), panel), 0, 0);
     grid->addWidget(txt_Accreditator, 0, 1);
-    grid->addWidget(label("AuditedBy"), 0, 2);
+    grid->addWidget(labelFor(QStringLiteral("AuditedBy"), panel), 0, 2);
     grid->addWidget(txt_AuditedBy, 0, 3, 1, 2);
 
-    txt_AccreditorWebSite = static_cast<QLineEdit*>(make("AccreditorWebSite"));
+    txt_AccreditorWebSite = field<QLineEdit>("AccreditorWebSite", panel);
     cmd_Explorer_1 = linkButton(QStringLiteral("cmd_Explorer_1"),
                                 QStringLiteral("Visit Accreditor Web Site"), panel);
     connect(cmd_Explorer_1, &QToolButton::clicked, this, &frm_Vendors::cmd_Explorer_1_Click);
-    grid->addWidget(label("AccreditorWebSite"), 1, 0);
+    grid->addWidget(labelFor(QStringLiteral("AccreditorWebSite"), panel), 1, 0);
     grid->addWidget(txt_AccreditorWebSite, 1, 1, 1, 3);
     grid->addWidget(cmd_Explorer_1, 1, 4, Qt::AlignLeft);
 
-    txt_ScopeWebSite = static_cast<QLineEdit*>(make("ScopeWebSite"));
+    txt_ScopeWebSite = field<QLineEdit>("ScopeWebSite", panel);
     cmd_Explorer_2 = linkButton(QStringLiteral("cmd_Explorer_2"),
                                 QStringLiteral("Visit Accreditor Web Site"), panel);
     connect(cmd_Explorer_2, &QToolButton::clicked, this, &frm_Vendors::cmd_Explorer_2_Click);
-    grid->addWidget(label("ScopeWebSite"), 2, 0);
+    grid->addWidget(labelFor(QStringLiteral("ScopeWebSite"), panel), 2, 0);
     grid->addWidget(txt_ScopeWebSite, 2, 1, 1, 3);
     grid->addWidget(cmd_Explorer_2, 2, 4, Qt::AlignLeft);
 
-    dt_AuditDate = static_cast<vendors::DateBox*>(make("AuditDate"));
-    dt_AuditValidThrough = static_cast<vendors::DateBox*>(make("AuditValidThrough"));
-    grid->addWidget(label("AuditDate"), 3, 0);
+    dt_AuditDate = field<vendors::DateBox>("AuditDate", panel);
+    dt_AuditValidThrough = field<vendors::DateBox>("AuditValidThrough", panel);
+    grid->addWidget(labelFor(QStringLiteral("AuditDate"), panel), 3, 0);
     grid->addWidget(dt_AuditDate, 3, 1, Qt::AlignLeft);
-    grid->addWidget(label("AuditValidThrough"), 3, 2);
+    grid->addWidget(labelFor(QStringLiteral("AuditValidThrough"), panel), 3, 2);
     grid->addWidget(dt_AuditValidThrough, 3, 3, Qt::AlignLeft);
     const int dateWidth =
         dt_AuditDate->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 36;
     dt_AuditDate->setFixedWidth(dateWidth);
     dt_AuditValidThrough->setFixedWidth(dateWidth);
 
-    grid->addWidget(label("QualitySystemNotes"), 4, 0, 1, 5);
-    txt_QualitySystemNotes = static_cast<QPlainTextEdit*>(make("QualitySystemNotes"));
+    grid->addWidget(labelFor(QStringLiteral("QualitySystemNotes"), panel), 4, 0, 1, 5);
+    txt_QualitySystemNotes = field<QPlainTextEdit>("QualitySystemNotes", panel);
     grid->addWidget(txt_QualitySystemNotes, 5, 0, 1, 5);
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(3, 2);
@@ -431,34 +418,30 @@ QWidget* frm_Vendors::buildQualityPanel() {
 QWidget* frm_Vendors::buildBlanketPanel() {
     auto* panel = new QWidget;
     QGridLayout* grid = tabGrid(panel, QStringLiteral("pnl_BlanketPO"));
-    auto make = [&](const char* column) {
-        return createControl(vendors::vendorField(QString::fromLatin1(column)), panel);
-    };
-    auto label = [&](const char* column) { return labelFor(QString::fromLatin1(column), panel); };
 
-    txt_ContractNumber = static_cast<QLineEdit*>(make("ContractNumber"));
-    txt_ContractContact = static_cast<QLineEdit*>(make("ContractContact"));
-    txt_ContractPhone = static_cast<QLineEdit*>(make("ContractPhone"));
-    grid->addWidget(label("ContractNumber"), 0, 0);
+    txt_ContractNumber = field<QLineEdit>("ContractNumber", panel);
+    txt_ContractContact = field<QLineEdit>("ContractContact", panel);
+    txt_ContractPhone = field<QLineEdit>("ContractPhone", panel);
+    grid->addWidget(labelFor(QStringLiteral("ContractNumber"), panel), 0, 0);
     grid->addWidget(txt_ContractNumber, 0, 1);
-    grid->addWidget(label("ContractContact"), 0, 2);
+    grid->addWidget(labelFor(QStringLiteral("ContractContact"), panel), 0, 2);
     grid->addWidget(txt_ContractContact, 0, 3);
-    grid->addWidget(label("ContractPhone"), 0, 4);
+    grid->addWidget(labelFor(QStringLiteral("ContractPhone"), panel), 0, 4);
     grid->addWidget(txt_ContractPhone, 0, 5);
 
-    dt_ContractStart = static_cast<vendors::DateBox*>(make("ContractStart"));
-    dt_ContractStop = static_cast<vendors::DateBox*>(make("ContractStop"));
+    dt_ContractStart = field<vendors::DateBox>("ContractStart", panel);
+    dt_ContractStop = field<vendors::DateBox>("ContractStop", panel);
     const int dateWidth =
         dt_ContractStart->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 36;
     dt_ContractStart->setFixedWidth(dateWidth);
     dt_ContractStop->setFixedWidth(dateWidth);
-    grid->addWidget(label("ContractStart"), 1, 0);
+    grid->addWidget(labelFor(QStringLiteral("ContractStart"), panel), 1, 0);
     grid->addWidget(dt_ContractStart, 1, 1, Qt::AlignLeft);
-    grid->addWidget(label("ContractStop"), 1, 2);
+    grid->addWidget(labelFor(QStringLiteral("ContractStop"), panel), 1, 2);
     grid->addWidget(dt_ContractStop, 1, 3, Qt::AlignLeft);
 
-    grid->addWidget(label("ContractNotes"), 2, 0, 1, 6);
-    txt_ContractNotes = static_cast<QPlainTextEdit*>(make("ContractNotes"));
+    grid->addWidget(labelFor(QStringLiteral("ContractNotes"), panel), 2, 0, 1, 6);
+    txt_ContractNotes = field<QPlainTextEdit>("ContractNotes", panel);
     grid->addWidget(txt_ContractNotes, 3, 0, 1, 6);
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(3, 2);
