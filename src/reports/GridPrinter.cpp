@@ -70,6 +70,7 @@ struct Layout {
     QVector<qreal> columns;   // widths before scaling
     QVector<qreal> rowHeight; // of every row, before scaling
     QVector<int> pageStart;   // the first row of every page
+    qreal room = 0;           // for rows on a page, before scaling
 
     Layout(const QPaintDevice& device, const ReportTableModel& model, const Page& page)
         : headFont(inPoints(page.captionFont, page.screenDpi)),
@@ -98,7 +99,7 @@ struct Layout {
         }
         scale = total > width ? width / total : 1;
 
-        const qreal room = (height - tableTop - footerHeight) / scale - headRowHeight;
+        room = (height - tableTop - footerHeight) / scale - headRowHeight;
         qreal used = 0;
         pageStart.append(0);
         for (int r = 0; r < model.rowCount(); ++r) {
@@ -185,6 +186,9 @@ void drawTable(QPainter& p, const Layout& l, const ReportTableModel& model, int 
         x += l.columns[c];
     }
 
+    // A row taller than a whole page (a note of many thousand characters)
+    // stops at the footer instead of printing over it.
+    p.setClipRect(QRectF(0, 0, tableWidth + 1, l.headRowHeight + l.room));
     QVector<qreal> rowLines{l.headRowHeight};
     qreal y = l.headRowHeight;
     for (int r = first; r < last; ++r) {
