@@ -5,7 +5,8 @@
 //   open    RunQuery: the statement, reading the rows, the title, fitting widths
 //   sort    a header click (the direction alternates, the column changes)
 //   filter  typing a prefix into the vendor name's filter cell
-// and, for comparison, the statement alone read into a row set.
+// and, for comparison, the statement alone read into a row set; and the
+// page layout of printing every row (rows measured, long texts wrapped).
 // Goal: each under one second on the development machine.
 //
 // Run: build-rel/bench/bench_grid_reports [--benchmark_filter=...]
@@ -16,6 +17,7 @@
 #include "platform/Locale.h"
 #include "platform/ui/ScriptedUi.h"
 #include "reports/FilterHeader.h"
+#include "reports/GridPrinter.h"
 #include "reports/ReportTableModel.h"
 #include "reports/frm_Reports_Canned.h"
 #include "schema/Options.h"
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -127,6 +130,21 @@ void BM_FilterByTypedPrefix(benchmark::State& state) {
     state.counters["rows shown"] = shown;
 }
 BENCHMARK(BM_FilterByTypedPrefix)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// Laying out the pages of a print of every row: what the printer waits for
+// before the first page.
+void BM_PrintPageLayout(benchmark::State& state) {
+    BigReports& r = reports();
+    r.open();
+    QPdfWriter pdf(r.dir.filePath(QStringLiteral("layout.pdf")));
+    pdf.setPageOrientation(QPageLayout::Landscape);
+    const GridPrinter::Page page = r.screen->printPage();
+    int pages = 0;
+    for (auto _ : state)
+        pages = GridPrinter::pageCount(pdf, r.screen->model(), page);
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_PrintPageLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

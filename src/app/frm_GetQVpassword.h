@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/ui/Screen.h"
 
 class QLabel;
 class QLineEdit;
@@ -11,7 +11,7 @@ class QPushButton;
 // and gPwdDlgMessage; OK with the id "qv" and a password stores them in
 // gPwdDlgUserID and gPwdDlgPassword and clears gPwdDlgCancelled, anything else
 // leaves the dialog cancelled.
-class frm_GetQVpassword : public QDialog {
+class frm_GetQVpassword : public ui::Screen {
     Q_OBJECT
 
 public:

@@ -1,5 +1,6 @@
 #include "frm_Main.h"
 
+#include "LoginSql.h"
 #include "MainToolBar.h"
 #include "core/AppState.h"
 #include "core/ErrorReporting.h"
@@ -27,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -246,6 +248,9 @@ void frm_Main::MDIForm_Load() {
         ui::doEvents();
 
         ShowSplash();
+        // However the log-in ends (even by an error), the splash makes way for
+        // the workspace and the menus follow the connection.
+        const auto settle = qScopeGuard([this] { followConnection(); });
         ui::doEvents();
 
         General::GetTrelmoDirectory();
@@ -477,9 +482,7 @@ void frm_Main::ConnectAndReadUser() {
     s.gLoggedIn = true;
     mnuLog_out->setEnabled(true);
 
-    db::Recordset user =
-        s.gConn->openRecordset(QStringLiteral("Select * from qv.userlist where qvuser = '") +
-                               General::SQLSafe(s.gUID) + QStringLiteral("'"));
+    db::Recordset user = s.gConn->openRecordset(LoginSql::UserRow(s.gUID));
     const QVariant name = user.value(QStringLiteral("name"));
     if (name.isValid() && !name.isNull())
         s.gUserName = name.toString();
@@ -547,8 +550,25 @@ void frm_Main::mnuLog_Out_Click() {
     });
 }
 
+bool frm_Main::isConnected() const {
+    const AppState& s = appState();
+    return s.gConn && s.gConn->isOpen();
+}
+
+void frm_Main::followConnection() {
+    HideSplash();
+    if (isConnected())
+        return;
+    // Without a connection no task can run and the figures mean nothing: a
+    // cancelled or failed log-in leaves the task menus locked and the figures
+    // empty, whatever they were before.
+    LockMenu(false);
+    clearStatus();
+}
+
 void frm_Main::mnu_Log_In_Click() {
     reportErrors("frm_Main.mnu_Log_In_Click", [&] {
+        const auto settle = qScopeGuard([this] { followConnection(); });
         AppState& s = appState();
         closeChildWindows();
         if (s.gLoggedIn)

@@ -173,6 +173,10 @@ private:
     void applyLock();
     void setMetricColours();
     void clearStatus();
+    bool isConnected() const;
+    // After every log-in or log-in attempt: the splash goes, and without an
+    // open connection the task menus lock and the figures are emptied.
+    void followConnection();
 
     // The task screens: the Part's checks, then the screen, modally.
     TaskScreens::Context taskContext();

@@ -35,8 +35,8 @@ bool isReturn(int key) {
 } // namespace
 
 frm_ODBCLogon::frm_ODBCLogon(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint) {
+    : ui::Screen(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                             Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("frm_ODBCLogon"));
 
     lblUID = new QLabel(QStringLiteral("User Name:"), this);
@@ -113,6 +113,10 @@ void frm_ODBCLogon::cmdCancel_Click() {
 
 void frm_ODBCLogon::reject() {
     cmdCancel_Click();
+}
+
+void frm_ODBCLogon::escapePressed() {
+    cmdCancel->click();
 }
 
 void frm_ODBCLogon::txtUID_GotFocus() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/ui/Screen.h"
 
 class QLabel;
 class QLineEdit;
@@ -9,7 +9,7 @@ class QPushButton;
 // The log-on dialog: user id and password for the data source gDSN. Opens
 // with gUID and gPWD in its boxes; OK stores the trimmed texts back, Cancel
 // sets gLogonCancelled.
-class frm_ODBCLogon : public QDialog {
+class frm_ODBCLogon : public ui::Screen {
     Q_OBJECT
 
 public:
@@ -33,10 +33,13 @@ public Q_SLOTS:
     bool txtUID_KeyPress(int key);
     bool txtPWD_KeyPress(int key);
 
-    // Escape cancels as the Cancel button does.
+    // The close box cancels as the Cancel button does.
     void reject() override;
 
 protected:
+    // Cancel also answers the Escape key.
+    void escapePressed() override;
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 };

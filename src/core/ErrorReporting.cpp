@@ -23,7 +23,7 @@ void CentralErrReporter(const QString& location, qint32 number, const QString& d
     ui::execModal(dialog);
 }
 
-void reportError(const QString& location, std::exception_ptr error) {
+void reportError(const ErrorSite& site, std::exception_ptr error) {
     const ErrorInfo info = errorInfo(error);
-    CentralErrReporter(location, info.number, info.description);
+    CentralErrReporter(site.location, info.number, info.description, site.message);
 }

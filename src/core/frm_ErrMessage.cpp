@@ -35,8 +35,8 @@ QLabel* textLabel(const QString& name, QWidget* parent) {
 } // namespace
 
 frm_ErrMessage::frm_ErrMessage(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : ui::Screen(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                             Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frm_ErrMessage"));
     setFixedSize(Twips::toPixels(5475, 3825));
 

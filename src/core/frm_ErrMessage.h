@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/ui/Screen.h"
 
 class QFrame;
 class QLabel;
@@ -9,7 +9,7 @@ class QPushButton;
 // The error dialog: an alert icon, "Warning..." over the message, an etched
 // line, "Error Information" over the details, and "&Close". Filled and shown
 // by CentralErrReporter.
-class frm_ErrMessage : public QDialog {
+class frm_ErrMessage : public ui::Screen {
     Q_OBJECT
 
 public:

@@ -1,5 +1,6 @@
 #include "Lookups.h"
 
+#include "GeneralSql.h"
 #include "core/AppState.h"
 #include "core/ErrorReporting.h"
 #include "platform/db/Recordset.h"
@@ -10,9 +11,7 @@ QString Get_Column(const QString& table, const QString& column, const QString& c
                    int debugFlag) {
     return reportErrors("General.Get_Column", QString(), [&] {
         ui::BusyPointer busy;
-        QString sql = QStringLiteral("Select ") + column + QStringLiteral(" from ") + table;
-        if (!condition.isEmpty())
-            sql += QStringLiteral(" where ") + condition;
+        const QString sql = GeneralSql::Get_Column(table, column, condition);
         if (debugFlag != 0)
             ui::msgBox(sql);
         if (!appState().gConn)

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -29,8 +30,30 @@ QFont inPoints(QFont f, qreal screenDpi) {
     return f;
 }
 
+// Lays text out in lines no wider than width, breaking between words where it
+// can and inside a word longer than a line; returns the height of the lines.
+qreal layOutLines(QTextLayout& layout, qreal width, Qt::Alignment align) {
+    QString text = layout.text();
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout.setText(text);
+    QTextOption option(align);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
 // Where everything goes on a page, in device pixels. The table part is drawn
-// scaled by `scale`; its measures are before scaling.
+// scaled by `scale`; its measures are before scaling. A text longer than its
+// column wraps inside it, and its row grows to hold every line: a printed
+// report shows every note whole.
 struct Layout {
     QFont headerFont = font(14, true);
     QFont captionFont = font(9, false);
@@ -38,17 +61,20 @@ struct Layout {
     QFont cellFont;
     QFont footerFont = font(8, false);
 
+    const QPaintDevice& device;
     qreal width = 0, height = 0;
     qreal headerHeight = 0, captionHeight = 0, footerHeight = 0;
     qreal tableTop = 0;
     qreal scale = 1;
-    qreal rowHeight = 0, headRowHeight = 0, padding = 0;
-    QVector<qreal> columns; // widths before scaling
-    int rowsPerPage = 1;
+    qreal lineHeight = 0, headRowHeight = 0, padding = 0;
+    QVector<qreal> columns;   // widths before scaling
+    QVector<qreal> rowHeight; // of every row, before scaling
+    QVector<int> pageStart;   // the first row of every page
+    qreal room = 0;           // for rows on a page, before scaling
 
     Layout(const QPaintDevice& device, const ReportTableModel& model, const Page& page)
         : headFont(inPoints(page.captionFont, page.screenDpi)),
-          cellFont(inPoints(page.cellFont, page.screenDpi)) {
+          cellFont(inPoints(page.cellFont, page.screenDpi)), device(device) {
         width = device.width();
         height = device.height();
         const qreal dpi = device.logicalDpiX();
@@ -61,8 +87,8 @@ struct Layout {
         footerHeight = footerMetrics.height() * 2;
         tableTop = headerHeight + captionHeight;
         padding = dpi * 0.03;
-        rowHeight = cellMetrics.height() + 2 * padding;
-        headRowHeight = rowHeight;
+        lineHeight = cellMetrics.height();
+        headRowHeight = lineHeight + 2 * padding;
 
         qreal total = 0;
         for (int c = 0; c < model.columnCount(); ++c) {
@@ -72,11 +98,43 @@ struct Layout {
             total += w;
         }
         scale = total > width ? width / total : 1;
-        const qreal room = (height - tableTop - footerHeight) / scale - headRowHeight;
-        rowsPerPage = std::max(1, int(std::floor(room / rowHeight)));
+
+        room = (height - tableTop - footerHeight) / scale - headRowHeight;
+        qreal used = 0;
+        pageStart.append(0);
+        for (int r = 0; r < model.rowCount(); ++r) {
+            const qreal h = measureRow(model, r, cellMetrics);
+            rowHeight.append(h);
+            if (used > 0 && used + h > room) {
+                pageStart.append(r);
+                used = 0;
+            }
+            used += h;
+        }
     }
 
-    int pages(int rows) const { return std::max(1, (rows + rowsPerPage - 1) / rowsPerPage); }
+    qreal innerWidth(int column) const { return std::max<qreal>(1, columns[column] - 2 * padding); }
+
+    qreal measureRow(const ReportTableModel& model, int row, const QFontMetricsF& metrics) const {
+        qreal tallest = lineHeight;
+        for (int c = 0; c < columns.size(); ++c) {
+            if (columns[c] <= 0)
+                continue;
+            const QString text = model.displayText(row, c);
+            // Most cells fit on one line; only the others are laid out.
+            if (!text.contains(QLatin1Char('\n')) &&
+                metrics.horizontalAdvance(text) <= innerWidth(c))
+                continue;
+            QTextLayout lines(text, cellFont, &device);
+            tallest = std::max(tallest, layOutLines(lines, innerWidth(c), Qt::AlignLeft));
+        }
+        return tallest + 2 * padding;
+    }
+
+    int pages() const { return int(pageStart.size()); }
+    int lastRowOf(int pageIndex, int rows) const {
+        return pageIndex + 1 < pageStart.size() ? pageStart[pageIndex + 1] : rows;
+    }
 };
 
 void drawFrame(QPainter& p, const Layout& l, const Page& page) {
@@ -98,11 +156,11 @@ void drawFrame(QPainter& p, const Layout& l, const Page& page) {
                Qt::AlignLeft | Qt::AlignBottom, page.footer);
 }
 
-void drawCell(QPainter& p, const Layout& l, const QRectF& cell, const QString& text,
-              Qt::Alignment align) {
-    const QRectF inner = cell.adjusted(l.padding, 0, -l.padding, 0);
-    const QString shown = p.fontMetrics().elidedText(text, Qt::ElideRight, int(inner.width()));
-    p.drawText(inner, align | Qt::AlignVCenter, shown);
+void drawCell(QPainter& p, const Layout& l, const QFont& font, const QRectF& cell,
+              const QString& text, Qt::Alignment align) {
+    QTextLayout lines(text, font, p.device());
+    layOutLines(lines, cell.width() - 2 * l.padding, align);
+    lines.draw(&p, cell.topLeft() + QPointF(l.padding, l.padding));
 }
 
 void drawTable(QPainter& p, const Layout& l, const ReportTableModel& model, int first, int last) {
@@ -118,20 +176,22 @@ void drawTable(QPainter& p, const Layout& l, const ReportTableModel& model, int 
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(225, 225, 225));
     p.drawRect(QRectF(0, 0, tableWidth, l.headRowHeight));
-    p.setFont(l.headFont);
     p.setPen(Qt::black);
     qreal x = 0;
     for (int c = 0; c < l.columns.size(); ++c) {
         if (l.columns[c] <= 0)
             continue;
-        drawCell(p, l, QRectF(x, 0, l.columns[c], l.headRowHeight), model.column(c).caption,
-                 Qt::AlignLeft);
+        drawCell(p, l, l.headFont, QRectF(x, 0, l.columns[c], l.headRowHeight),
+                 model.column(c).caption, Qt::AlignLeft);
         x += l.columns[c];
     }
 
-    p.setFont(l.cellFont);
+    // A row taller than a whole page (a note of many thousand characters)
+    // stops at the footer instead of printing over it.
+    p.setClipRect(QRectF(0, 0, tableWidth + 1, l.headRowHeight + l.room));
+    QVector<qreal> rowLines{l.headRowHeight};
     qreal y = l.headRowHeight;
-    for (int r = first; r < last; ++r, y += l.rowHeight) {
+    for (int r = first; r < last; ++r) {
         x = 0;
         for (int c = 0; c < l.columns.size(); ++c) {
             if (l.columns[c] <= 0)
@@ -140,15 +200,18 @@ void drawTable(QPainter& p, const Layout& l, const ReportTableModel& model, int 
             const Qt::Alignment align = column.centred    ? Qt::AlignHCenter
                                         : column.currency ? Qt::AlignRight
                                                           : Qt::AlignLeft;
-            drawCell(p, l, QRectF(x, y, l.columns[c], l.rowHeight), model.displayText(r, c), align);
+            drawCell(p, l, l.cellFont, QRectF(x, y, l.columns[c], l.rowHeight[r]),
+                     model.displayText(r, c), align);
             x += l.columns[c];
         }
+        y += l.rowHeight[r];
+        rowLines << y;
     }
 
     p.setPen(gridPen);
     p.setBrush(Qt::NoBrush);
     p.drawLine(QPointF(0, 0), QPointF(tableWidth, 0));
-    for (qreal lineY = l.headRowHeight; lineY <= y + 0.5; lineY += l.rowHeight)
+    for (qreal lineY : rowLines)
         p.drawLine(QPointF(0, lineY), QPointF(tableWidth, lineY));
     x = 0;
     p.drawLine(QPointF(0, 0), QPointF(0, y));
@@ -164,7 +227,7 @@ void drawTable(QPainter& p, const Layout& l, const ReportTableModel& model, int 
 } // namespace
 
 int pageCount(const QPaintDevice& device, const ReportTableModel& model, const Page& page) {
-    return Layout(device, model, page).pages(model.rowCount());
+    return Layout(device, model, page).pages();
 }
 
 void print(QPagedPaintDevice& device, const ReportTableModel& model, const Page& page) {
@@ -179,13 +242,11 @@ void paint(QPaintDevice& device, const std::function<bool()>& newPage,
         throw AppError(kPrinterError, QStringLiteral("Printer error"));
     const Layout l(device, model, page);
     const int rows = model.rowCount();
-    const int pages = l.pages(rows);
-    for (int n = 0; n < pages; ++n) {
+    for (int n = 0; n < l.pages(); ++n) {
         if (n > 0 && !newPage())
             throw AppError(kPrinterError, QStringLiteral("Printer error"));
         drawFrame(p, l, page);
-        const int first = n * l.rowsPerPage;
-        drawTable(p, l, model, first, std::min(rows, first + l.rowsPerPage));
+        drawTable(p, l, model, l.pageStart[n], l.lastRowOf(n, rows));
     }
     if (!p.end())
         throw AppError(kPrinterError, QStringLiteral("Printer error"));

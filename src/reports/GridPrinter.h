@@ -12,7 +12,9 @@ class ReportTableModel;
 // Prints a grid report: on every page a header line (14-point bold), the
 // grid's caption bar when it has one, the column captions and as many rows as
 // fit, and a footer line at the bottom. Columns keep the widths they have on
-// screen; a grid wider than the page is scaled down to the page's width.
+// screen; a grid wider than the page is scaled down to the page's width. A
+// text longer than its column wraps inside it (a row grows to hold it), so
+// that a long note is printed whole.
 namespace GridPrinter {
 
 struct Page {

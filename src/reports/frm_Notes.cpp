@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-frm_Notes::frm_Notes(QWidget* parent) : QDialog(parent) {
+frm_Notes::frm_Notes(QWidget* parent) : ui::Screen(parent) {
     setObjectName(QStringLiteral("frm_Notes"));
     resize(Twips::toPixels(6600, 4200));
 

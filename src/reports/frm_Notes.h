@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/ui/Screen.h"
 
 class QPlainTextEdit;
 
 // The notes viewer: one read-only, multi-line text box with a vertical scroll
 // bar filling the window. It opens centred on the screen; the caller sets the
 // caption and the text.
-class frm_Notes : public QDialog {
+class frm_Notes : public ui::Screen {
     Q_OBJECT
 
 public:

@@ -40,7 +40,8 @@ namespace {
 const char* const kCaption = "Grid Reports...";
 const char* const kNoRecords = "No records found for this report";
 const char* const kNoticeTitle = "Notice...";
-const char* const kExportFilter = "Delimited text files(*.csv);;All Files(*.*)";
+const char* const kExportFilter = "Delimited text files(*.csv);;All Files (*)";
+const char* const kExportSuffix = "csv";
 
 // Measures in twips.
 constexpr int kMargin = 60;
@@ -55,21 +56,9 @@ constexpr int kTreeWidth = 3900;
 // 100 rows as for 100,000.
 constexpr int kHeadSample = 100;
 constexpr int kSpreadSample = 100;
-// No column is fitted wider than this many average characters.
+// No column's text is fitted wider than this many average characters on
+// screen; the printout wraps what is longer.
 constexpr int kWidestFit = 50;
-
-// Reports what body throws under location with an empty message, as the
-// filter and print handlers do.
-template <typename Body> void reportWithoutMessage(const QString& location, Body&& body) {
-    try {
-        std::forward<Body>(body)();
-    } catch (const ui::ProgramEnded&) {
-        throw;
-    } catch (...) {
-        const ErrorInfo info = errorInfo(std::current_exception());
-        CentralErrReporter(location, info.number, info.description, QString());
-    }
-}
 
 // Each word's first letter in capitals, the rest in small letters.
 QString properCase(const QString& text) {
@@ -95,7 +84,8 @@ bool refusesFilter(db::FieldType type) {
 } // namespace
 
 frm_Reports_Canned::frm_Reports_Canned(QWidget* parent)
-    : QDialog(parent), mModel(new ReportTableModel(this)), mDelegate(new CellButtonDelegate(this)) {
+    : ui::Screen(parent), mModel(new ReportTableModel(this)),
+      mDelegate(new CellButtonDelegate(this)) {
     setObjectName(QStringLiteral("frm_Reports_Canned"));
     setWindowTitle(QString::fromLatin1(kCaption));
     createControls();
@@ -393,15 +383,10 @@ void frm_Reports_Canned::RunQuery() {
         lbl_Title->setText(QString::number(mRows.recordCount()) + QStringLiteral(" - ") +
                            node->text(0).mid(3));
 
-        QList<int> doubled;
         const auto giveButton = [&](const QString& marker, const QString& name) {
-            if (!sql.contains(marker))
-                return;
             const int c = mModel->columnOf(name);
-            if (c >= 0) {
+            if (sql.contains(marker) && c >= 0)
                 mModel->setButton(c, true);
-                doubled << c;
-            }
         };
         giveButton(QStringLiteral(" Notes"), QStringLiteral("Notes"));
         giveButton(QStringLiteral("ShippingNotes"), QStringLiteral("ShippingNotes"));
@@ -415,8 +400,6 @@ void frm_Reports_Canned::RunQuery() {
                 mModel->setCentred(c, true);
         }
         fitColumnWidths();
-        for (int c : doubled)
-            Grid->setColumnWidth(c, Grid->columnWidth(c) * 2);
 
         Grid->setCurrentIndex(mModel->index(0, 0));
         Grid->scrollToTop();
@@ -454,9 +437,13 @@ void frm_Reports_Canned::fitColumnWidths() {
         for (int r : sample)
             content = std::max(content, metrics.horizontalAdvance(mModel->displayText(r, c)));
         content += margin;
+        // The cap is for the text: the cell button comes on top of it. A
+        // notes column (the one with the button) is twice as wide, after
+        // every fitting, so that a sort does not narrow it.
+        int width = std::max(caption, std::min(content, widest));
         if (mModel->column(c).button)
-            content += CellButtonDelegate::buttonWidth();
-        Grid->setColumnWidth(c, std::max(caption, std::min(content, widest)));
+            width = 2 * (width + CellButtonDelegate::buttonWidth());
+        Grid->setColumnWidth(c, width);
     }
 }
 
@@ -513,18 +500,20 @@ QString frm_Reports_Canned::buildFilterText() const {
 }
 
 void frm_Reports_Canned::Grid_FilterChange(int column) {
-    reportWithoutMessage(QStringLiteral("Sendaway.frm_Reports_Canned.Grid_FilterChange"), [&] {
-        if (!mModel->recordset() || column < 0 || column >= mModel->columnCount())
-            return;
-        if (refusesFilter(mModel->column(column).type)) {
-            GridHeader->setFilterText(column, QString());
-            return;
-        }
-        mRows.setFilter(buildFilterText());
-        refreshGrid();
-        if (mModel->rowCount() > 0)
-            Grid->setCurrentIndex(mModel->index(0, column));
-    });
+    // The filter and print handlers report without a message.
+    reportErrors(ErrorSite{QStringLiteral("Sendaway.frm_Reports_Canned.Grid_FilterChange"), {}},
+                 [&] {
+                     if (!mModel->recordset() || column < 0 || column >= mModel->columnCount())
+                         return;
+                     if (refusesFilter(mModel->column(column).type)) {
+                         GridHeader->setFilterText(column, QString());
+                         return;
+                     }
+                     mRows.setFilter(buildFilterText());
+                     refreshGrid();
+                     if (mModel->rowCount() > 0)
+                         Grid->setCurrentIndex(mModel->index(0, column));
+                 });
 }
 
 void frm_Reports_Canned::ClearFilter() {
@@ -573,7 +562,8 @@ void frm_Reports_Canned::cmd_ExportToFile_Click() {
         if (!mModel->recordset())
             return;
         const QString path = ui::getSaveFileName(QStringLiteral("Export a CSV file"), QString(),
-                                                 QString::fromLatin1(kExportFilter));
+                                                 QString::fromLatin1(kExportFilter),
+                                                 QString::fromLatin1(kExportSuffix));
         if (path.isEmpty())
             return;
         ui::BusyPointer busy;
@@ -608,7 +598,7 @@ GridPrinter::Page frm_Reports_Canned::printPage() const {
 }
 
 void frm_Reports_Canned::cmd_PrintReport_Click() {
-    reportWithoutMessage(QStringLiteral("cmd_PrintReport_Click"), [&] {
+    reportErrors(ErrorSite{QStringLiteral("cmd_PrintReport_Click"), {}}, [&] {
         if (!mModel->recordset())
             return;
         fitColumnWidths();

@@ -2,8 +2,8 @@
 
 #include "GridPrinter.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/Screen.h"
 
-#include <QDialog>
 #include <QString>
 #include <memory>
 
@@ -23,7 +23,7 @@ class ReportTableModel;
 // left; the chosen report's rows in a read-only grid on the right, which sorts
 // by a header click, filters by typed prefixes, exports a comma-separated file
 // and prints. Long notes open in the notes viewer.
-class frm_Reports_Canned : public QDialog {
+class frm_Reports_Canned : public ui::Screen {
     Q_OBJECT
 
 public:

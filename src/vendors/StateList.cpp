@@ -14,7 +14,6 @@ StateList::StateList(QWidget* parent) : QComboBox(parent) {
     setCompleter(nullptr);
     addItems(usStateCodes());
     setMaxVisibleItems(12);
-    lineEdit()->installEventFilter(this);
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
         if (!mShowing)
             announce();
@@ -84,11 +83,12 @@ bool StateList::takeKey(QKeyEvent& key) {
     return passed == 0;
 }
 
-bool StateList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lineEdit() && event->type() == QEvent::KeyPress &&
-        takeKey(*static_cast<QKeyEvent*>(event)))
-        return true;
-    return QComboBox::eventFilter(watched, event);
+void StateList::keyPressEvent(QKeyEvent* event) {
+    if (takeKey(*event)) {
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
 }
 
 } // namespace vendors

@@ -7,7 +7,9 @@ namespace vendors {
 // The US state list: an editable drop-down of the state codes that takes only
 // its own entries. Typing completes to the first entry that begins with the
 // typed text and drops keys no entry begins with; while locked every key and
-// the drop-down are refused.
+// the drop-down are refused. The keys are taken where the keyboard delivers
+// them, to the focused list itself (which hands them to its line edit without
+// asking that edit's event filters).
 class StateList : public QComboBox {
     Q_OBJECT
 
@@ -28,7 +30,7 @@ Q_SIGNALS:
     void stateEdited(const QString& state);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

@@ -34,10 +34,13 @@ VendorListCombo::VendorListCombo(QWidget* parent) : QComboBox(parent), mView(new
     mView->header()->setSectionsMovable(false);
     mView->header()->setStretchLastSection(false);
     mView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setView(mView); // the combo box takes ownership
+    // The style first: a combo box takes the scroll bar off a view it gets
+    // while its style pops the list up over the box.
     auto* style = new DropDownBelowStyle;
     style->setParent(this);
     setStyle(style);
+    setView(mView); // the combo box takes ownership
+    mView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setMaxVisibleItems(16);
     connect(mView->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { Q_EMIT headerClicked(column); });

@@ -2,8 +2,8 @@
 
 #include "VendorFields.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/Screen.h"
 
-#include <QDialog>
 #include <QList>
 #include <functional>
 #include <optional>
@@ -31,7 +31,7 @@ class VendorListCombo;
 // replaces the list, Save and Cancel replace Add and Edit). Every change typed
 // goes into the row set at once; Save writes the row set to the table in one
 // batch, Cancel drops what was typed.
-class frm_Vendors : public QDialog {
+class frm_Vendors : public ui::Screen {
     Q_OBJECT
 
 public:
@@ -138,7 +138,7 @@ public Q_SLOTS:
     bool Form_QueryUnload();
     void Form_Unload();
 
-    // Every way of closing (close box, Escape) comes here.
+    // Closing (the close box) comes here; Escape has no meaning on this screen.
     void reject() override;
 
 protected:
@@ -160,6 +160,11 @@ private:
     QWidget* buildBlanketPanel();
     QLabel* labelFor(const QString& column, QWidget* parent);
     QWidget* createControl(const vendors::VendorField& field, QWidget* parent);
+    // The control of a column, made on a tab's panel.
+    template <typename W> W* field(const char* column, QWidget* panel) {
+        return static_cast<W*>(
+            createControl(vendors::vendorField(QString::fromLatin1(column)), panel));
+    }
     void bindControl(const vendors::VendorField& field, QWidget* widget);
     void applyPictures();
     void applyLocale();
@@ -179,12 +184,19 @@ private:
     bool rowChangedInEdit() const;
     bool SaveVendor();
     bool requireFilled(QWidget* box, const QString& text, const QString& caption);
+    bool requiredFieldsFilled();
+    db::Recordset::Bookmark writeVendor();
+    void showSavedVendor(const db::Recordset::Bookmark& saved);
+    void returnToNormal();
     void openTrimmed(const QString& text);
     void placeNameList();
 
     void textBox_GotFocus(QWidget* box);
     void textBox_Validate();
-    bool textBox_KeyPress(QWidget* box, QKeyEvent& key);
+    // The binding of a box the user types text into (line or notes box); null
+    // for every other control.
+    const Binding* textBoxOf(const QObject* watched) const;
+    bool textBox_KeyPress(const Binding& box, QKeyEvent& key);
     bool notesBox_KeyDown(QPlainTextEdit& box, QKeyEvent& key);
 
     QList<Binding> mBindings;

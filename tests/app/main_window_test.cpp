@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QToolButton>
 
 namespace {
 
@@ -23,6 +24,14 @@ protected:
         auto main = makeMain(commandLine);
         main->MDIForm_Load();
         return main;
+    }
+    // Starts with a wrong password in the configuration, answers "Try again?"
+    // with OK and fails a second time.
+    std::unique_ptr<frm_Main> startFailingTwice() {
+        writeLogin(QStringLiteral("dsn=SendawayTest;uid=demo;pwd=wrong"));
+        script.answer(ui::Answer::Ok);
+        logOnAs(QStringLiteral("demo"), QStringLiteral("wrong again"));
+        return start();
     }
 };
 
@@ -134,10 +143,7 @@ TEST_F(MainWindow, ConfigurationWithoutDataSourceEndsTheProgram) {
 }
 
 TEST_F(MainWindow, FailedRetryIsReportedByTheStartUp) {
-    writeLogin(QStringLiteral("dsn=SendawayTest;uid=demo;pwd=wrong"));
-    script.answer(ui::Answer::Ok);
-    logOnAs(QStringLiteral("demo"), QStringLiteral("wrong again"));
-    auto main = start();
+    auto main = startFailingTwice();
     EXPECT_EQ(errorLocations(), QStringList{QStringLiteral("frm_Main.MDIForm_Load")});
     EXPECT_TRUE(script.dialogsOf(QStringLiteral("frm_ErrMessage"))
                     .first()
@@ -241,6 +247,37 @@ TEST_F(MainWindow, FailedRetryFromTheMenuIsReportedThere) {
     EXPECT_EQ(errorLocations(), QStringList{QStringLiteral("frm_Main.mnu_Log_In_Click")});
     EXPECT_FALSE(appState().gLoggedIn);
     EXPECT_FALSE(main->mnuLog_out->isEnabled());
+}
+
+TEST_F(MainWindow, AfterAFailedStartTheMenuLogInShowsTheWorkspace) {
+    auto main = startFailingTwice();
+    ASSERT_EQ(errorLocations(), QStringList{QStringLiteral("frm_Main.MDIForm_Load")});
+    EXPECT_FALSE(main->pic_Splash->isVisible());
+    EXPECT_FALSE(main->mnuTasks->isEnabled());
+
+    logOnAs(QStringLiteral("demo"), password("demo"));
+    main->mnu_Log_In->trigger();
+    EXPECT_TRUE(appState().gLoggedIn);
+    EXPECT_FALSE(main->pic_Splash->isVisible());
+    EXPECT_TRUE(main->mnuTasks->isEnabled());
+    EXPECT_FALSE(main->lbl_Metrics[0]->text().isEmpty());
+}
+
+TEST_F(MainWindow, ACancelledLogInFromTheMenuLocksTheTasksAndEmptiesTheFigures) {
+    auto main = start();
+    ASSERT_TRUE(main->mnuTasks->isEnabled());
+    ASSERT_FALSE(main->lbl_Metrics[0]->text().isEmpty());
+    cancelLogOn();
+    main->mnu_Log_In->trigger();
+    EXPECT_FALSE(appState().gConn->isOpen());
+    EXPECT_FALSE(main->mnuTasks->isEnabled());
+    EXPECT_FALSE(main->mnuUpdate->isEnabled());
+    EXPECT_FALSE(main->cmdCheck_in->isEnabled());
+    EXPECT_TRUE(main->lbl_Metrics[0]->text().isEmpty());
+    EXPECT_TRUE(main->mnu_Log_In->isEnabled());
+    // F4 (Stuff is back) has nothing to ask the closed connection.
+    main->mnuUpdate->trigger();
+    EXPECT_TRUE(errorLocations().isEmpty());
 }
 
 TEST_F(MainWindow, ExitLogsOutAndClosesTheWindow) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -85,6 +86,35 @@ TEST_F(OdbcLogon, EnterMovesOnInTheUserBoxAndActsAsOkInThePasswordBox) {
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(appState().gPWD, QStringLiteral("typed"));
+}
+
+// Keys go where the keyboard sends them: to the focused control.
+TEST_F(OdbcLogon, FocusedButtonsAnswerEnterAndSpaceAndEscapeCancelsFromAnywhere) {
+    struct Case {
+        const char* name;
+        QPushButton* frm_ODBCLogon::*button;
+        Qt::Key key;
+        QDialog::DialogCode result;
+    };
+    const Case cases[] = {
+        {"Enter on OK", &frm_ODBCLogon::cmdOK, Qt::Key_Return, QDialog::Accepted},
+        {"Space on OK", &frm_ODBCLogon::cmdOK, Qt::Key_Space, QDialog::Accepted},
+        {"Enter on Cancel", &frm_ODBCLogon::cmdCancel, Qt::Key_Return, QDialog::Rejected},
+        {"Escape on OK", &frm_ODBCLogon::cmdOK, Qt::Key_Escape, QDialog::Rejected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        appState().gLogonCancelled = false;
+        frm_ODBCLogon d;
+        showActive(d);
+        (d.*c.button)->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), d.*c.button);
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(d.result(), c.result);
+        EXPECT_EQ(appState().gLogonCancelled, c.result == QDialog::Rejected);
+    }
 }
 
 TEST_F(OdbcLogon, EnteringABoxSelectsItsFirstHundredCharacters) {

@@ -99,18 +99,23 @@ TEST_F(QvPasswordDialog, OkTakesOnlyTheSystemManagerWithAPassword) {
     }
 }
 
-TEST_F(QvPasswordDialog, CancelAndEscapeLeaveItCancelled) {
-    for (bool escape : {false, true}) {
+TEST_F(QvPasswordDialog, CancelAndTheCloseBoxLeaveItCancelledAndEscapeDoesNothing) {
+    for (bool closeBox : {false, true}) {
         frm_GetQVpassword d;
         d.show();
         type(d, QStringLiteral("QV"), QStringLiteral("sql"));
-        if (escape)
-            QTest::keyClick(d.Text_UID, Qt::Key_Escape);
+        // Escape has no meaning here: what was typed stays.
+        d.Text_UID->setFocus();
+        QTest::keyClick(d.Text_UID, Qt::Key_Escape);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.Text_UID->text(), QStringLiteral("QV"));
+        if (closeBox)
+            d.close();
         else
             d.CancelButton->click();
-        EXPECT_FALSE(d.isVisible()) << escape;
-        EXPECT_TRUE(appState().gPwdDlgCancelled) << escape;
-        EXPECT_EQ(appState().gPwdDlgPassword, QString()) << escape;
+        EXPECT_FALSE(d.isVisible()) << closeBox;
+        EXPECT_TRUE(appState().gPwdDlgCancelled) << closeBox;
+        EXPECT_EQ(appState().gPwdDlgPassword, QString()) << closeBox;
     }
 }
 

@@ -107,9 +107,18 @@ TEST_F(Export, TheSaveDialogOffersCsvFilesAndCancellingWritesNothing) {
     ASSERT_EQ(script.fileRequests().size(), 1);
     const ui::FileRequest& request = script.fileRequests().first();
     EXPECT_EQ(request.kind, ui::FileRequest::Kind::Save);
-    EXPECT_EQ(request.filter, QStringLiteral("Delimited text files(*.csv);;All Files(*.*)"));
+    EXPECT_EQ(request.filter, QStringLiteral("Delimited text files(*.csv);;All Files (*)"));
     EXPECT_TRUE(QDir(mDir.path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(errorLocations().isEmpty());
+}
+
+TEST_F(Export, ANameTypedWithoutExtensionGetsCsv) {
+    run(2, 1);
+    exportTo(path("itemsout"));
+    EXPECT_TRUE(QFile::exists(path("itemsout.csv")));
+    EXPECT_FALSE(QFile::exists(path("itemsout")));
+    exportTo(path("items.txt"));
+    EXPECT_TRUE(QFile::exists(path("items.txt")));
 }
 
 TEST_F(Export, AFileThatCannotBeWrittenIsReported) {
@@ -263,6 +272,33 @@ TEST_F(Print, AGridWiderThanThePageIsScaledToIt) {
     // column, nothing cut short.
     EXPECT_EQ(narrow.pages, wide.pages);
     EXPECT_TRUE(narrow.pages.first().contains(QStringLiteral("Serial Number")));
+}
+
+// A 600-character note of numbered words, each word once.
+QString longNote() {
+    QStringList words;
+    for (int i = 1; words.join(QLatin1Char(' ')).size() < 600; ++i)
+        words << QStringLiteral("note%1").arg(i, 3, 10, QLatin1Char('0'));
+    return words.join(QLatin1Char(' ')).left(600);
+}
+
+TEST_F(Print, ALongNoteWrapsInItsColumnAndIsPrintedWhole) {
+    const QString note = longNote();
+    asManager(
+        QStringLiteral("UPDATE qv.ODQ_WorkOrders SET Notes = ? WHERE WorkOrderNumber = 'WO-1001'"),
+        {note});
+    run(0, 7);
+    // A sort re-fits the columns; the printout still holds the whole note.
+    screen().Grid_HeadClick(screen().model().columnOf(QStringLiteral("Workorder")));
+    const GridPrinter::Page page = screen().printPage();
+    TextRecorder device(1100, 850);
+    GridPrinter::paint(
+        device, [&] { return device.newPage(); }, screen().model(), page);
+    QString printed;
+    for (const QStringList& texts : device.pages)
+        printed += texts.join(QString());
+    printed.remove(QLatin1Char(' '));
+    EXPECT_TRUE(printed.contains(QString(note).remove(QLatin1Char(' ')))) << printed.toStdString();
 }
 
 TEST_F(Print, ThePrintDialogComesFirstAndPrintsOnlyWhenAccepted) {

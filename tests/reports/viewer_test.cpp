@@ -453,6 +453,46 @@ TEST_F(TreeKeys, NothingStartsWhileAReportIsRunning) {
     EXPECT_EQ(sent.size(), 2);
 }
 
+TEST_F(Viewer, ALongNoteKeepsItsColumnWidthBeforeAndAfterASort) {
+    asManager(
+        QStringLiteral("UPDATE qv.ODQ_WorkOrders SET Notes = ? WHERE WorkOrderNumber = 'WO-1001'"),
+        {QString(600, QLatin1Char('n'))});
+    run(0, 7);
+    const int notes = screen().model().columnOf(QStringLiteral("Notes"));
+    const int before = screen().Grid->columnWidth(notes);
+    // Capped on screen: the notes viewer shows the whole text.
+    EXPECT_LT(before, screen().Grid->fontMetrics().horizontalAdvance(QString(300, 'n')));
+    screen().Grid_HeadClick(screen().model().columnOf(QStringLiteral("Workorder")));
+    EXPECT_EQ(screen().Grid->columnWidth(notes), before);
+    screen().Grid_HeadClick(notes + 1);
+    EXPECT_EQ(screen().Grid->columnWidth(notes), before);
+}
+
+TEST_F(Viewer, EscapeInAFilterCellKeepsTheScreenTheReportAndTheTyping) {
+    run(0, 1);
+    screen().cmd_Filter->click();
+    const int vendor = screen().model().columnOf(QStringLiteral("Vendor"));
+    screen().GridHeader->filterCell(vendor)->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), screen().GridHeader->filterCell(vendor));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("o"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(screen().isVisible());
+    EXPECT_TRUE(screen().rows().isOpen());
+    EXPECT_EQ(screen().GridHeader->filterText(vendor), QStringLiteral("o"));
+    EXPECT_EQ(screen().rows().filter(), QStringLiteral("[Vendor] LIKE 'o*'"));
+
+    // Nor on the grid or the tree.
+    for (QWidget* w :
+         {static_cast<QWidget*>(screen().Grid), static_cast<QWidget*>(screen().TreeView1)}) {
+        w->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(screen().isVisible());
+    }
+    EXPECT_TRUE(screen().rows().isOpen());
+}
+
 TEST_F(Viewer, ClosingTheScreenClosesTheRows) {
     run(2, 1);
     ASSERT_TRUE(screen().rows().isOpen());

@@ -15,24 +15,39 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// Moves the focus into a box as a click would.
-inline void focusOn(QWidget* box) {
-    box->setFocus(Qt::MouseFocusReason);
+// Moves the focus into a box as a click would (or as Tab would: then a box
+// selects its text).
+inline void focusOn(QWidget* box, Qt::FocusReason reason = Qt::MouseFocusReason) {
+    box->setFocus(reason);
     QCoreApplication::processEvents();
 }
 
-// Gives a box the focus and types into it, key by key; a line break is the
+// A key as the keyboard delivers it: to the widget that has the focus.
+inline void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, key, modifiers);
+}
+
+// Types text where the keyboard sends it, key by key; a line break is the
 // Return key, a character beyond ASCII a key that only carries its text.
+inline void typeText(const QString& text) {
+    for (QChar c : text) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        if (c == QLatin1Char('\n'))
+            QTest::keyClick(target, Qt::Key_Return);
+        else if (c.unicode() < 128)
+            QTest::keyClick(target, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Gives a box the focus and types into it.
 inline void typeInto(QWidget* box, const QString& text) {
     focusOn(box);
-    for (QChar c : text) {
-        if (c == QLatin1Char('\n'))
-            QTest::keyClick(box, Qt::Key_Return);
-        else if (c.unicode() < 128)
-            QTest::keyClick(box, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
+    typeText(text);
 }
 
 // A fresh test host with the program's (empty) tables, the demo user (level

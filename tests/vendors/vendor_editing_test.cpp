@@ -26,7 +26,7 @@ void fillRequired(frm_Vendors& f, const QString& name, bool usEnglish = true) {
     typeInto(f.txt_Address, QStringLiteral("77 Quarry Rd"));
     typeInto(f.txt_City, QStringLiteral("Chicago"));
     if (usEnglish)
-        typeInto(f.lb_State->lineEdit(), QStringLiteral("il"));
+        typeInto(f.lb_State, QStringLiteral("il"));
     else
         typeInto(f.txt_State, QStringLiteral("on"));
     typeInto(f.txt_PostalCode, QStringLiteral("60601"));
@@ -128,7 +128,7 @@ TEST_P(RequiredFieldTest, SaveStopsAtTheFirstBlankRequiredBox) {
     const bool us = c.lcid == 1033;
     auto fill = [&](QWidget* box, const QString& text) {
         if (box->objectName() != QLatin1String(c.blank))
-            typeInto(box == f.lb_State ? f.lb_State->lineEdit() : box, text);
+            typeInto(box, text);
     };
     fill(f.txt_Name, QStringLiteral("Spruce Labs"));
     // Blanks alone count as empty.
@@ -148,8 +148,6 @@ TEST_P(RequiredFieldTest, SaveStopsAtTheFirstBlankRequiredBox) {
     EXPECT_EQ(p.title, QStringLiteral("Notice..."));
     ASSERT_NE(f.focusWidget(), nullptr);
     const QWidget* focused = f.focusWidget();
-    if (focused == f.lb_State->lineEdit())
-        focused = f.lb_State;
     EXPECT_EQ(focused->objectName(), QString::fromLatin1(c.focus));
     EXPECT_TRUE(f.isAdding());
     EXPECT_TRUE(f.txt_Name->isVisible());

@@ -195,24 +195,70 @@ TEST_F(SeededVendorScreenTest, F3AndF4StampTheNotes) {
               QStringLiteral("3/15/2024"));
 }
 
-TEST_F(SeededVendorScreenTest, TheStateListCompletesTypingAndRefusesItWhileLocked) {
-    frm_Vendors& f = openScreen();
-    QLineEdit* edit = f.lb_State->lineEdit();
-    QTest::keyClicks(edit, QStringLiteral("ca"));
-    EXPECT_EQ(f.lb_State->state(), QStringLiteral("TX"));
+struct StateKeysCase {
+    const char* name;
+    const char* screenState; // "Normal", "Add" or "Edit", on Acme (TX)
+    const char* typed;       // into the state list, after Tab brought the focus
+    const char* shown;
+    const char* stored; // ODQ_Vendors.State of the vendor after Save
+};
 
+inline void PrintTo(const StateKeysCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StateListKeysTest : public SeededVendorScreenTest,
+                          public ::testing::WithParamInterface<StateKeysCase> {};
+
+// The keys go where the keyboard sends them: to the focused state list.
+TEST_P(StateListKeysTest, TypedKeysCompleteToAnEntryOrAreDropped) {
+    const StateKeysCase& c = GetParam();
+    frm_Vendors& f = openScreen();
+    const QString state = QString::fromLatin1(c.screenState);
+    if (state == QLatin1String("Add")) {
+        f.cmdAdd->click();
+        typeInto(f.txt_Name, QStringLiteral("Buckeye Gauges"));
+        typeInto(f.txt_Address, QStringLiteral("4 High St"));
+        typeInto(f.txt_City, QStringLiteral("Columbus"));
+        typeInto(f.txt_PostalCode, QStringLiteral("43215"));
+    } else if (state == QLatin1String("Edit")) {
+        f.cmdEdit->click();
+    }
+    focusOn(f.lb_State, Qt::TabFocusReason);
+    typeText(QString::fromLatin1(c.typed));
+    EXPECT_EQ(f.lb_State->currentText(), QString::fromLatin1(c.shown));
+
+    if (state != QLatin1String("Normal")) {
+        focusOn(f.txt_Country);
+        f.cmdUpdate->click();
+        EXPECT_TRUE(script.prompts().isEmpty()) << script.prompts().first().text.toStdString();
+    }
+    const QString name = state == QLatin1String("Add") ? QStringLiteral("Buckeye Gauges")
+                                                       : QStringLiteral("Acme Calibration Labs");
+    EXPECT_EQ(scalar(QStringLiteral("select State from ODQ_Vendors where Name = ?"), {name}),
+              QVariant(QString::fromLatin1(c.stored)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StateListKeysTest,
+    ::testing::Values(StateKeysCase{"LockedMatching", "Normal", "OH", "TX", "TX"},
+                      StateKeysCase{"LockedNonMatching", "Normal", "q", "TX", "TX"},
+                      StateKeysCase{"LockedLowerCase", "Normal", "oh", "TX", "TX"},
+                      StateKeysCase{"AddMatching", "Add", "OH", "OH", "OH"},
+                      StateKeysCase{"AddNonMatching", "Add", "nq", "NC", "NC"},
+                      StateKeysCase{"AddLowerCase", "Add", "oh", "OH", "OH"},
+                      StateKeysCase{"EditMatching", "Edit", "OH", "OH", "OH"},
+                      StateKeysCase{"EditNonMatching", "Edit", "q", "TX", "TX"},
+                      StateKeysCase{"EditLowerCase", "Edit", "oh", "OH", "OH"}),
+    [](const ::testing::TestParamInfo<StateKeysCase>& info) { return info.param.name; });
+
+TEST_F(SeededVendorScreenTest, EnterInTheStateListMovesOn) {
+    frm_Vendors& f = openScreen();
     f.cmdEdit->click();
-    focusOn(edit);
-    edit->clear();
-    QTest::keyClick(edit, Qt::Key_N);
-    EXPECT_EQ(f.lb_State->state(), QStringLiteral("NC"));
-    QTest::keyClick(edit, Qt::Key_V);
-    EXPECT_EQ(f.lb_State->state(), QStringLiteral("NV"));
-    QTest::keyClick(edit, Qt::Key_Q); // no entry begins with "NQ"
-    EXPECT_EQ(f.lb_State->state(), QStringLiteral("NV"));
-    EXPECT_EQ(f.recordset().value(QStringLiteral("State")).toString(), QStringLiteral("NV"));
-    QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_NE(f.focusWidget(), edit);
+    focusOn(f.lb_State);
+    pressKey(Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), f.lb_State);
+    EXPECT_TRUE(f.isVisible());
 }
 
 TEST_F(VendorScreenTest, TheMapOfAVendorWithOnlyACityAndACountry) {

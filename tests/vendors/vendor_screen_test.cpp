@@ -5,7 +5,6 @@
 #include "vendors/StateList.h"
 #include "vendors/UsStates.h"
 #include "vendors/VendorListCombo.h"
-#include "vendors/VendorScreen.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -234,11 +233,9 @@ TEST_F(SeededVendorScreenTest, StateTextsOtherThanTheThreeDoNothing) {
     EXPECT_EQ(f.cmdUpdate->text(), QStringLiteral("Update"));
 }
 
-TEST_F(SeededVendorScreenTest, OpenedThroughTheFactoryItLocksTheMainMenus) {
+TEST_F(SeededVendorScreenTest, OpeningItLocksTheMainMenus) {
     QList<bool> locks;
-    std::unique_ptr<QDialog> dialog =
-        vendors::createVendorScreen(nullptr, [&](bool enabled) { locks << enabled; });
-    EXPECT_EQ(dialog->objectName(), QStringLiteral("frm_Vendors"));
+    frm_Vendors dialog(nullptr, [&](bool enabled) { locks << enabled; });
     EXPECT_EQ(locks, QList<bool>{false});
 }
 

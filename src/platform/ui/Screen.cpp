@@ -1,10 +1,31 @@
 #include "Screen.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
 
 namespace ui {
+namespace {
+
+bool isEnter(const QKeyEvent& key) {
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+           (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// The focused push or tool button of the screen, if it can be pressed.
+QAbstractButton* focusedButton(const QWidget& screen) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != screen.window())
+        return nullptr;
+    if (!qobject_cast<QPushButton*>(focus) && !qobject_cast<QToolButton*>(focus))
+        return nullptr;
+    auto* button = static_cast<QAbstractButton*>(focus);
+    return button->isEnabled() && button->isVisible() ? button : nullptr;
+}
+
+} // namespace
 
 Screen::Screen(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
 
@@ -16,13 +37,10 @@ void Screen::keyPressEvent(QKeyEvent* event) {
         escapePressed();
         return;
     }
-    // A focused button answers Enter as it answers Space, also one that is
-    // not an auto-default button (those ignore Enter themselves).
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        QWidget* focused = focusWidget();
-        if (qobject_cast<QPushButton*>(focused) || qobject_cast<QToolButton*>(focused)) {
+    if (isEnter(*event)) {
+        if (QAbstractButton* button = focusedButton(*this)) {
             event->accept();
-            static_cast<QAbstractButton*>(focused)->click();
+            button->click();
             return;
         }
     }

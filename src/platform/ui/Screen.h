@@ -12,6 +12,10 @@ namespace ui {
 // key that meaning. So here Escape does nothing unless a screen overrides
 // escapePressed(); closing goes through the close box (closeEvent/reject) and
 // the screen's own closing questions.
+//
+// A focused push or tool button answers Enter as it answers Space, whether or
+// not it is the dialog's default button; Enter anywhere else goes on to the
+// default button as in any QDialog.
 class Screen : public QDialog {
 public:
     explicit Screen(QWidget* parent = nullptr, Qt::WindowFlags flags = {});

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QProcess>
@@ -231,11 +232,22 @@ QString getOpenFileName(const QString& caption, const QString& dir, const QStrin
     return QFileDialog::getOpenFileName(dialogParent(), caption, dir, filter);
 }
 
-QString getSaveFileName(const QString& caption, const QString& dir, const QString& filter) {
-    if (ScriptedUi* script = ScriptedUi::current())
-        return script->fileDialog({FileRequest::Kind::Save, caption, dir, filter, {}});
-    NormalPointerWhileAsking normal;
-    return QFileDialog::getSaveFileName(dialogParent(), caption, dir, filter);
+QString getSaveFileName(const QString& caption, const QString& dir, const QString& filter,
+                        const QString& defaultSuffix) {
+    QString path;
+    if (ScriptedUi* script = ScriptedUi::current()) {
+        path = script->fileDialog({FileRequest::Kind::Save, caption, dir, filter, {}});
+    } else {
+        NormalPointerWhileAsking normal;
+        QFileDialog dialog(dialogParent(), caption, dir, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(defaultSuffix);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().constFirst();
+    }
+    if (!path.isEmpty() && !defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + defaultSuffix;
+    return path;
 }
 
 QString getExistingDirectory(const QString& caption, const QString& dir) {

@@ -63,8 +63,10 @@ public:
 // Common dialogs; an empty result means the user cancelled.
 QString getOpenFileName(const QString& caption, const QString& dir = {},
                         const QString& filter = {});
-QString getSaveFileName(const QString& caption, const QString& dir = {},
-                        const QString& filter = {});
+// A name typed without an extension gets defaultSuffix ("csv") when one is
+// given; the dialog asks before an existing file is overwritten.
+QString getSaveFileName(const QString& caption, const QString& dir = {}, const QString& filter = {},
+                        const QString& defaultSuffix = {});
 QString getExistingDirectory(const QString& caption, const QString& dir = {});
 // Printer set-up; true when the user accepted (printer then holds the choice).
 bool printSetup(QPrinter& printer, const QString& caption = {});
