@@ -87,6 +87,12 @@ void prepare(const hoststub::Installation& inst) {
                         QString::fromUtf8(v.phone), v.active, v.approved, v.accredited, v.oem,
                         v.rmaRequired, v.turnaround, textOrNull(v.rmaHotline),
                         textOrNull(v.contractNumber), textOrNull(v.document), textOrNull(v.notes)});
+        // The laboratory's own address, which packing lists print as the sender.
+        qv.execute(QStringLiteral(
+            "update qv.ODQ_Options set UserCompany = 'Demo Calibration Laboratory', "
+            "UserAddress = '100 Gauge Way', UserCity = 'Springfield', UserState = 'IL', "
+            "UserPostalCode = '62701', UserCountry = 'USA', UserPhone = '(217) 555-0100', "
+            "UserFAX = '(217) 555-0101'"));
         qv.commitTrans();
         qv.close();
     } catch (const db::DbError& e) {
