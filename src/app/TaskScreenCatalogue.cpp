@@ -1,6 +1,7 @@
 #include "TaskScreens.h"
 #include "receiving/frm_Save_Cal_Editor.h"
 #include "receiving/frm_Stuffs_Back.h"
+#include "receiving/frm_UpdateNotes.h"
 #include "reports/GridReportScreen.h"
 #include "reports/frm_Reports_Crystal.h"
 #include "schema/frm_Options.h"
@@ -17,6 +18,12 @@ void registerProgramScreens() {
     });
     registerScreen(Task::StuffIsBack, [](const Context& c) -> std::unique_ptr<QDialog> {
         auto screen = std::make_unique<frm_Stuffs_Back>(c.parent, c.lockMenu, c.showMetrics);
+        if (!screen->isLoaded())
+            return nullptr;
+        return screen;
+    });
+    registerScreen(Task::UpdateNotes, [](const Context& c) -> std::unique_ptr<QDialog> {
+        auto screen = std::make_unique<frm_UpdateNotes>(c.parent, c.lockMenu);
         if (!screen->isLoaded())
             return nullptr;
         return screen;
