@@ -1,4 +1,5 @@
 #include "TaskScreens.h"
+#include "maintenance/frm_FixWorkorders.h"
 #include "receiving/frm_Save_Cal_Editor.h"
 #include "receiving/frm_Stuffs_Back.h"
 #include "receiving/frm_UpdateNotes.h"
@@ -28,6 +29,8 @@ void registerProgramScreens() {
             return nullptr;
         return screen;
     });
+    registerScreen(Task::FixWorkorders,
+                   [](QWidget* parent) { return std::make_unique<frm_FixWorkorders>(parent); });
     registerScreen(Task::GridReports,
                    [](const Context& c) { return createGridReportScreen(c.parent); });
     registerScreen(Task::Options, [](const Context& c) -> std::unique_ptr<QDialog> {
