@@ -13,9 +13,9 @@ const QColor kReadOnlyGrey(224, 224, 224);
 
 FixWorkordersModel::FixWorkordersModel(QObject* parent) : ReportTableModel(parent) {}
 
-void FixWorkordersModel::show(db::Recordset* rows, int firstEditable) {
+void FixWorkordersModel::show(db::Recordset* rows, int greyColumns) {
     mEditable = rows;
-    mFirstEditable = firstEditable;
+    mGreyColumns = greyColumns;
     setRecordset(rows);
     if (!rows)
         return;
@@ -32,11 +32,11 @@ void FixWorkordersModel::show(db::Recordset* rows, int firstEditable) {
 }
 
 bool FixWorkordersModel::isDate(int c) const {
-    return c >= mFirstEditable && c < columnCount() && column(c).button;
+    return c >= 0 && c < columnCount() && column(c).button;
 }
 
 bool FixWorkordersModel::isTyped(int c) const {
-    return c >= mFirstEditable && c < columnCount() && !column(c).button;
+    return c >= mGreyColumns && c < columnCount() && !column(c).button;
 }
 
 void FixWorkordersModel::setCell(int row, int c, const QVariant& value) {
@@ -49,7 +49,7 @@ void FixWorkordersModel::setCell(int row, int c, const QVariant& value) {
 QVariant FixWorkordersModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return QVariant();
-    if (role == Qt::BackgroundRole && index.column() < mFirstEditable)
+    if (role == Qt::BackgroundRole && index.column() < mGreyColumns)
         return kReadOnlyGrey;
     if (role == Qt::EditRole && isTyped(index.column())) {
         // Money is edited as the plain number the user's locale writes, so

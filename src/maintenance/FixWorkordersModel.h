@@ -22,11 +22,14 @@ public:
 
     explicit FixWorkordersModel(QObject* parent = nullptr);
 
-    // Shows the row set; columns before `firstEditable` are read-only and grey.
-    void show(db::Recordset* rows, int firstEditable);
+    // Shows the row set; the columns before `greyColumns` are grey, and only
+    // the dates among them can be changed (through the picker).
+    void show(db::Recordset* rows, int greyColumns);
     void setEditHandler(EditHandler handler) { mOnEdit = std::move(handler); }
 
+    // A column the user types into.
     bool isTyped(int column) const;
+    // ShipDate or ExpRtnDate: changed through the date picker only.
     bool isDate(int column) const;
     // Puts a value into the local copy of the row (null: an emptied cell).
     void setCell(int row, int column, const QVariant& value);
@@ -37,6 +40,6 @@ public:
 
 private:
     db::Recordset* mEditable = nullptr;
-    int mFirstEditable = 0;
+    int mGreyColumns = 0;
     EditHandler mOnEdit;
 };

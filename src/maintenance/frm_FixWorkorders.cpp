@@ -31,8 +31,9 @@
 namespace {
 
 const QString kForm = QStringLiteral("frm_FixWorkorders.");
-// wTag and the read-only item columns come first; the rest can be changed.
-constexpr int kFirstEditable = 5;
+// wTag and the read-only item columns come first, grey; the fifth is the ship
+// date when there is no customer column.
+constexpr int kGreyColumns = 6;
 constexpr int kTextLength = 64;
 
 QString at(const char* handler) {
@@ -65,7 +66,7 @@ frm_FixWorkorders::frm_FixWorkorders(QWidget* parent)
 }
 
 frm_FixWorkorders::~frm_FixWorkorders() {
-    mModel->show(nullptr, kFirstEditable);
+    mModel->show(nullptr, kGreyColumns);
 }
 
 void frm_FixWorkorders::buildControls() {
@@ -109,7 +110,10 @@ void frm_FixWorkorders::buildControls() {
     Calendar->setObjectName(QStringLiteral("Calendar"));
     Calendar->setWindowFlags(Qt::Popup);
     Calendar->hide();
+    // The keys reach the calendar's day table, not the calendar itself.
     Calendar->installEventFilter(this);
+    for (QWidget* part : Calendar->findChildren<QWidget*>())
+        part->installEventFilter(this);
 
     mnuKill = new QMenu(QStringLiteral("Kill Workorder"), this);
     mnuKill->setObjectName(QStringLiteral("mnuKill"));
@@ -151,8 +155,7 @@ void frm_FixWorkorders::Form_Load() {
     ui::BusyPointer busy;
     rsWO = hostdb::sharedConnection().openRecordset(sql);
     rsWO.detach();
-    // Without customers the fifth column is the ship date, read-only anyway.
-    mModel->show(&rsWO, s.gShowCustomerMenu ? kFirstEditable + 1 : kFirstEditable);
+    mModel->show(&rsWO, kGreyColumns);
     Grid->setColumnHidden(0, true);
 }
 
@@ -343,14 +346,15 @@ void frm_FixWorkorders::cmd_OK_Click() {
 }
 
 bool frm_FixWorkorders::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Calendar) {
+    if (watched == Calendar ||
+        (watched->isWidgetType() && Calendar->isAncestorOf(static_cast<QWidget*>(watched)))) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
                 reportErrors(at("Calendar_KeyPress"), [&] { Calendar_KeyPress(key); });
                 return true;
             }
-        } else if (event->type() == QEvent::Hide) {
+        } else if (watched == Calendar && event->type() == QEvent::Hide) {
             Grid->setFocus();
         }
         return false;
@@ -369,6 +373,6 @@ void frm_FixWorkorders::reject() {
                              ui::Answer::Cancel) != ui::Answer::Ok)
         return;
     Calendar->hide();
-    mModel->show(nullptr, kFirstEditable);
+    mModel->show(nullptr, kGreyColumns);
     ui::Screen::reject();
 }

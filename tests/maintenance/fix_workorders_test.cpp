@@ -145,13 +145,13 @@ TEST_F(FixWorkordersTest, GridShowsEveryWorkOrderWithTheLeadingColumnsGreyAndRea
         EXPECT_EQ(s.rows().recordCount(), 9);
         EXPECT_TRUE(grid()->isColumnHidden(0));
         EXPECT_EQ(col("Customer") >= 0, customers);
-        const int firstTyped = customers ? 6 : 5;
+        // Without customers the grey fifth column is the ship date.
         QAbstractItemModel* m = grid()->model();
         for (int c = 1; c < m->columnCount(); ++c) {
             const QModelIndex i = m->index(0, c);
-            EXPECT_EQ(i.data(Qt::BackgroundRole).isValid(), c < firstTyped) << c;
+            EXPECT_EQ(i.data(Qt::BackgroundRole).isValid(), c <= 5) << c;
             const bool date = c == col("ShipDate") || c == col("ExpRtnDate");
-            EXPECT_EQ(bool(m->flags(i) & Qt::ItemIsEditable), c >= firstTyped && !date) << c;
+            EXPECT_EQ(bool(m->flags(i) & Qt::ItemIsEditable), c > 5 && !date) << c;
         }
         EXPECT_EQ(cell("WO-1001", "QuotedCost").data().toString(), QStringLiteral("$100.00"));
         EXPECT_EQ(cell("WO-1001", "QuotedCost").data(Qt::TextAlignmentRole).toInt() &
@@ -284,7 +284,7 @@ TEST_F(FixWorkordersTest, DatePickerKeepsShipDatesUpToTodayAndReturnDatesFromThe
     ASSERT_TRUE(s.Calendar->isVisible());
     EXPECT_EQ(s.Calendar->maximumDate(), HostFixture::referenceDate());
     EXPECT_EQ(s.Calendar->minimumDate(), QDate(100, 1, 1));
-    QTest::keyClick(s.Calendar, Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(s.Calendar->isVisible());
     EXPECT_TRUE(s.pendingStatements().isEmpty());
 
@@ -298,7 +298,8 @@ TEST_F(FixWorkordersTest, DatePickerKeepsShipDatesUpToTodayAndReturnDatesFromThe
     s.Calendar->setSelectedDate(ship.addDays(-5));
     EXPECT_EQ(s.Calendar->selectedDate(), ship);
     s.Calendar->setSelectedDate(ship.addDays(30));
-    QTest::keyClick(s.Calendar, Qt::Key_Return);
+    ASSERT_TRUE(s.Calendar->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(s.Calendar->isVisible());
     EXPECT_EQ(s.pendingStatements(),
               QStringList{FixWorkordersSql::PickerEdit(QStringLiteral("ExpRtnDate"),
