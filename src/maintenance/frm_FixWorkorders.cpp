@@ -76,7 +76,8 @@ void frm_FixWorkorders::buildControls() {
     Grid->setModel(mModel);
     auto* delegate = new FixDelegate(Grid);
     Grid->setItemDelegate(delegate);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // The current row stands out whole; the focus frame shows the current cell.
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
