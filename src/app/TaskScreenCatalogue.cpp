@@ -1,7 +1,9 @@
 #include "TaskScreens.h"
+#include "maintenance/frm_FixWorkorders.h"
 #include "platform/ui/Ui.h"
 #include "receiving/frm_Save_Cal_Editor.h"
 #include "receiving/frm_Stuffs_Back.h"
+#include "receiving/frm_UpdateNotes.h"
 #include "reports/GridReportScreen.h"
 #include "reports/frm_Reports_Crystal.h"
 #include "schema/frm_Options.h"
@@ -35,6 +37,14 @@ void registerProgramScreens() {
         };
         return std::make_unique<frm_Ship_Stuff>(c.parent, std::move(main));
     });
+    registerScreen(Task::UpdateNotes, [](const Context& c) -> std::unique_ptr<QDialog> {
+        auto screen = std::make_unique<frm_UpdateNotes>(c.parent, c.lockMenu);
+        if (!screen->isLoaded())
+            return nullptr;
+        return screen;
+    });
+    registerScreen(Task::FixWorkorders,
+                   [](QWidget* parent) { return std::make_unique<frm_FixWorkorders>(parent); });
     registerScreen(Task::GridReports,
                    [](const Context& c) { return createGridReportScreen(c.parent); });
     registerScreen(Task::Options, [](const Context& c) -> std::unique_ptr<QDialog> {

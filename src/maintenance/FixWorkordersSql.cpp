@@ -15,8 +15,11 @@ QString where(const QString& wTag) {
 
 } // namespace
 
-QString Form_Load(const QString& segregate, const QString& assetTitle, bool showCustomerMenu) {
+QString Form_Load(const QString& segregate, const QString& assetTitle, bool showCustomerMenu,
+                  bool restricted) {
     const QString& s = segregate;
+    // A work order whose item lies outside the segregate finds no inventory row.
+    const QString only = restricted ? QStringLiteral(" where I4201 is not null") : QString();
     const QString title = General::SQLSafe(assetTitle);
     if (showCustomerMenu)
         return QStringLiteral("Select") + kCrLf + QStringLiteral("wTag, WorkOrderStatus, I4201 '") +
@@ -29,7 +32,7 @@ QString Form_Load(const QString& segregate, const QString& assetTitle, bool show
                kCrLf + QStringLiteral("qv.ODQ_WorkOrders left outer join ") + s +
                QStringLiteral(".inventory   on ODQ_WorkOrders.mTag = inventory.mtag,") + kCrLf + s +
                QStringLiteral(".inventory      left outer join qv.customers   on ") + s +
-               QStringLiteral(".inventory.ktag = qv.customers.ktag") + kCrLf +
+               QStringLiteral(".inventory.ktag = qv.customers.ktag") + only + kCrLf +
                QStringLiteral("order by 2 DESC, 3");
     return QStringLiteral("Select ") + QStringLiteral(" wTag, WorkOrderStatus, I4201 '") + title +
            QStringLiteral("', I4202 + ', ' + I4203 + ', ' + i4204 'Item',") +
@@ -39,7 +42,7 @@ QString Form_Load(const QString& segregate, const QString& assetTitle, bool show
            QStringLiteral(" on ODQ_WorkOrders.vTag = ODQ_vendors.vTag, ") +
            QStringLiteral(" qv.ODQ_WorkOrders left outer join ") + s +
            QStringLiteral(".inventory ") +
-           QStringLiteral(" on ODQ_WorkOrders.mTag = inventory.mtag ") +
+           QStringLiteral(" on ODQ_WorkOrders.mTag = inventory.mtag") + only + QStringLiteral(" ") +
            QStringLiteral(" order by 2 DESC, 3");
 }
 

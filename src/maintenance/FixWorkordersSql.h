@@ -12,8 +12,10 @@ namespace FixWorkordersSql {
 // under `assetTitle`, "Item" = maker, model and description joined by ", ",
 // "Vendor", with customers also "Customer", then ShipDate, ExpRtnDate, RMA,
 // QuotedCost, FinalCost, CostCenter, WorkOrderNumber, PONumber), open ones
-// first, then by asset number.
-QString Form_Load(const QString& segregate, const QString& assetTitle, bool showCustomerMenu);
+// first, then by asset number. A restricted user (`restricted`: a segregate
+// other than QV) sees only the work orders whose item is in the segregate.
+QString Form_Load(const QString& segregate, const QString& assetTitle, bool showCustomerMenu,
+                  bool restricted = false);
 
 // A typed cell edit: CRLF "Update QV.ODQ_WorkOrders set FIELD = 'TEXT'  Where
 // wTag = 'TAG'; ".

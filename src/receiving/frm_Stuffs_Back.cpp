@@ -2,6 +2,7 @@
 
 #include "DateInput.h"
 #include "NumberInput.h"
+#include "OpenWorkOrderList.h"
 #include "OpenWorkOrderModel.h"
 #include "ReceivingPictures.h"
 #include "RowMarker.h"
@@ -39,8 +40,6 @@
 
 namespace {
 
-constexpr int kFirstHiddenColumn = 10;
-constexpr int kCustomerColumn = 1;
 const QColor kGreen(0, 192, 0);
 const QColor kRed(224, 0, 0);
 
@@ -82,27 +81,12 @@ frm_Stuffs_Back::~frm_Stuffs_Back() {
 }
 
 void frm_Stuffs_Back::buildControls() {
-    Grid = new QTableView;
-    Grid->setObjectName(QStringLiteral("Grid"));
     mModel = new receiving::OpenWorkOrderModel(this);
-    Grid->setModel(mModel);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 6);
-    Grid->horizontalHeader()->setSectionsClickable(true);
-    Grid->horizontalHeader()->setHighlightSections(false);
-    Grid->setMinimumHeight(220);
+    Grid = receiving::makeOpenListGrid(mModel);
 
-    auto* openItems = new QGroupBox(QStringLiteral("Open Items..."));
-    auto* openLayout = new QVBoxLayout(openItems);
-    openLayout->addWidget(Grid);
+    auto* openItems = receiving::openItemsPanel(Grid);
 
-    lbl_AssetNumber = new QLabel;
-    lbl_AssetNumber->setObjectName(QStringLiteral("lbl_AssetNumber"));
-    lbl_AssetNumber->setAlignment(Qt::AlignCenter);
-    lbl_AssetNumber->setStyleSheet(QStringLiteral("color: rgb(96, 96, 96);"));
-    lbl_AssetNumber->setMinimumHeight(lbl_AssetNumber->fontMetrics().height() + 4);
+    lbl_AssetNumber = receiving::makeDescriptionLabel();
 
     TDBDate1 = new receiving::DateInput;
     TDBDate1->setObjectName(QStringLiteral("TDBDate1"));
@@ -112,11 +96,7 @@ void frm_Stuffs_Back::buildControls() {
     txtFields2->setObjectName(QStringLiteral("txtFields2"));
     txtFields3 = new QLineEdit;
     txtFields3->setObjectName(QStringLiteral("txtFields3"));
-    txtFields5 = new QPlainTextEdit;
-    txtFields5->setObjectName(QStringLiteral("txtFields5"));
-    txtFields5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtFields5->setTabChangesFocus(true);
-    txtFields5->setFixedHeight(110);
+    txtFields5 = receiving::makeNotesBox(110);
     cmdGetFilename = new QToolButton;
     cmdGetFilename->setObjectName(QStringLiteral("cmdGetFilename"));
     cmdGetFilename->setToolTip(QStringLiteral("Navigate to Cert file"));
@@ -233,10 +213,7 @@ void frm_Stuffs_Back::Form_Load() {
     entry.replace(QLatin1Char(' '), QLatin1Char('/'));
     TDBDate1->setPatterns(display.isEmpty() ? entry : display, entry);
 
-    mModel->show(&rsDisp);
-    for (int c = kFirstHiddenColumn; c < mModel->columnCount(); ++c)
-        Grid->setColumnHidden(c, true);
-    Grid->setColumnHidden(kCustomerColumn, !s.gShowCustomerMenu);
+    receiving::showOpenList(*Grid, *mModel, &rsDisp);
     connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         reportErrors(QStringLiteral("frm_StuffsBack.Grid_RowColChange"),
                      [&] { Grid_RowColChange(); });
@@ -259,22 +236,15 @@ void frm_Stuffs_Back::Form_Load() {
 bool frm_Stuffs_Back::Open_Disp_RS() {
     return reportErrors(QStringLiteral("frm_Stuffs_Back.Open_Disp_RS"), [&] {
         AppState& s = appState();
-        const ReceivingSql::ListTitles titles{title("4602", 11), title("4201", 7), title("4202", 7),
-                                              title("4203", 7), title("4204", 7)};
-        s.gListSQL = ReceivingSql::Open_Disp_RS_CheckIn(s.gSegregate, titles);
+        s.gListSQL = ReceivingSql::Open_Disp_RS_CheckIn(s.gSegregate, receiving::openListTitles());
         rsDisp = hostdb::sharedConnection().openRecordset(s.gListSQL);
         rsDisp.detach();
     });
 }
 
 void frm_Stuffs_Back::Open_WO() {
-    reportErrors(QStringLiteral("Sendaway.frm_Stuffs_Back.Open_WO"), [&] {
-        appState().gListSQL = ReceivingSql::Open_WO();
-        rsWO = hostdb::sharedConnection().openRecordset(appState().gListSQL);
-        rsWO.detach();
-        if (rsWO.recordCount() == 0)
-            rsWO.close();
-    });
+    reportErrors(QStringLiteral("Sendaway.frm_Stuffs_Back.Open_WO"),
+                 [&] { rsWO = receiving::openWorkOrders(); });
 }
 
 void frm_Stuffs_Back::AutoSizeGrid() {
@@ -305,12 +275,7 @@ void frm_Stuffs_Back::resizeEvent(QResizeEvent* event) {
 }
 
 void frm_Stuffs_Back::selectRow(int row, int column) {
-    if (row < 0 || row >= mModel->rowCount())
-        return;
-    const QModelIndex index = mModel->index(row, column);
-    Grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                       QItemSelectionModel::Rows);
-    Grid->scrollTo(index);
+    receiving::selectGridRow(*Grid, row, column);
 }
 
 bool frm_Stuffs_Back::multiClose() const {
@@ -345,12 +310,7 @@ void frm_Stuffs_Back::Grid_RowColChange() {
     moveToGridRow();
     if (rsDisp.bof() || rsDisp.eof())
         return;
-    QString text = rsDisp.value(7).isNull() ? QString() : rsDisp.value(7).toString();
-    if (!rsDisp.value(8).isNull())
-        text += QStringLiteral(", model ") + rsDisp.value(8).toString();
-    if (!rsDisp.value(9).isNull())
-        text += QStringLiteral(",  ") + rsDisp.value(9).toString();
-    lbl_AssetNumber->setText(text);
+    lbl_AssetNumber->setText(receiving::describeItem(rsDisp));
 
     mBinding = true;
     if (rsWO.isOpen()) {
@@ -407,15 +367,7 @@ void frm_Stuffs_Back::PositionLineMarker() {
             lineMarker->hide();
             return;
         }
-        const QRect rowRect = Grid->visualRect(current);
-        const QPoint gridTop = Grid->viewport()->mapTo(this, QPoint(0, 0));
-        int rowY = gridTop.y() + rowRect.top() + rowRect.height() / 2;
-        const int viewTop = gridTop.y(), viewBottom = gridTop.y() + Grid->viewport()->height();
-        rowY = std::clamp(rowY, viewTop, viewBottom);
-        const QPoint labelTop = lbl_AssetNumber->mapTo(this, QPoint(0, 0));
-        const int labelY = labelTop.y() + lbl_AssetNumber->height() / 2;
-        const int left = 4;
-        lineMarker->place(left, Grid->mapTo(this, QPoint(0, 0)).x() - left, rowY, labelY);
+        receiving::placeRowMarker(*lineMarker, *this, *Grid, *lbl_AssetNumber);
         lineMarker->show();
     });
 }
@@ -487,14 +439,8 @@ bool frm_Stuffs_Back::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frm_Stuffs_Back::insertIntoNotes(bool withTime) {
-    reportErrors(QStringLiteral("Sendaway.frm_Stuffs_Back.txtFields_KeyDown"), [&] {
-        const QDateTime now = Clock::now();
-        const QLocale locale = Locale::userLocale();
-        QString text = Locale::formatDate(now.date(), appState().gDateFormat, locale);
-        if (withTime)
-            text += QLatin1Char(' ') + locale.toString(now.time(), QLocale::LongFormat);
-        txtFields5->insertPlainText(text);
-    });
+    reportErrors(QStringLiteral("Sendaway.frm_Stuffs_Back.txtFields_KeyDown"),
+                 [&] { receiving::insertNotesStamp(*txtFields5, withTime); });
 }
 
 // ---------------------------------------------------------------- closing

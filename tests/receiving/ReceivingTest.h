@@ -13,6 +13,7 @@
 #include "receiving/frm_Save_Cal.h"
 #include "receiving/frm_Stuffs_Back.h"
 #include "schema/Options.h"
+#include "support/ErrorLocations.h"
 #include "support/HostFixture.h"
 #include "support/OwnTablesSeed.h"
 
@@ -163,12 +164,7 @@ protected:
 
     void markOut();
 
-    QStringList errorLocations() const {
-        QStringList out;
-        for (const ui::DialogRecord& d : script.dialogsOf(QStringLiteral("frm_ErrMessage")))
-            out << d.labels.value(1).section(QLatin1Char('\n'), 1);
-        return out;
-    }
+    QStringList errorLocations() const { return errorLocationsOf(script); }
 
     // Every statement the program sends from now on.
     QStringList& logStatements() {

@@ -86,6 +86,18 @@ TEST_F(SeededHost, FixWorkordersListsEveryWorkOrderOnce) {
     }
 }
 
+TEST_F(SeededHost, FixWorkordersShowsARestrictedUserOnlyTheSegregatesWorkOrders) {
+    const QString seg = user(QString::fromLatin1(hoststub::kStdUid)).segregate;
+    for (bool customers : {false, true}) {
+        SCOPED_TRACE(customers);
+        db::Recordset rs = as(hoststub::kStdUid)
+                               ->openRecordset(FixWorkordersSql::Form_Load(
+                                   seg, QStringLiteral("Asset Number"), customers, true));
+        EXPECT_EQ(column(rs, 2), list("STD-0001"));
+        EXPECT_EQ(column(rs, QStringLiteral("WorkOrderNumber")), list("WO-0500"));
+    }
+}
+
 TEST_F(SeededHost, FixWorkordersSaveRunsTheCollectedStatementsAgainAndAgain) {
     const QString w1001 = QString::fromLatin1(ownseed::workOrder(QStringLiteral("WO-1001")).wTag);
     const QString w0998 = QString::fromLatin1(ownseed::workOrder(QStringLiteral("WO-0998")).wTag);

@@ -1,0 +1,138 @@
+// Fix Workorders on a large installation: 200,000 work orders on 100,000
+// items, every one of them in the grid. The waits a user meets, each through
+// the real screen (repainted before a step counts as done):
+//   open    from nothing to a scrollable grid: the statement, reading the rows,
+//           binding and sizing the columns
+//   scroll  a page down through the middle of the history
+//   sort    a header click (the row set sorted, the grid reset)
+// Goal: opening under one second on the development machine; scrolling and
+// sorting without a pause a user notices.
+//
+// Run: build/bench/bench_fix_workorders [--benchmark_filter=...]
+
+#include "core/AppState.h"
+#include "data/BigData.h"
+#include "maintenance/FixWorkordersSql.h"
+#include "maintenance/frm_FixWorkorders.h"
+#include "platform/Clock.h"
+#include "platform/Locale.h"
+#include "platform/ui/ScriptedUi.h"
+#include "schema/Options.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+struct BigHistory {
+    QTemporaryDir dir;
+    ui::ScriptedUi script; // no prompt may wait for a user
+
+    BigHistory() {
+        bigdata::Options options;
+        options.items = 100000;
+        options.workOrders = 200000;
+        options.openPercent = 10;
+        options.referenceDate = QDate(2024, 3, 15);
+        Clock::setFixed(QDateTime(options.referenceDate, QTime(10, 30)));
+        bigdata::layOut(dir.path(), options);
+
+        AppState& s = appState();
+        const hoststub::DemoUser& demo =
+            hoststub::demoUser(QString::fromLatin1(hoststub::kDemoUid));
+        s.gConn = std::make_unique<db::Connection>();
+        s.gConn->open(QStringLiteral("PROVIDER=MSDASQL;dsn=%1;uid=%2;pwd=%3;")
+                          .arg(QString::fromLatin1(hoststub::kDemoDsn), demo.uid, demo.password));
+        s.gLoggedIn = true;
+        s.gUID = demo.uid;
+        s.gSegregate = demo.segregate;
+        s.gUserLevel = demo.level;
+        s.gTitleSet = 1;
+        s.gLCID = 1033;
+        s.gDateFormat = QStringLiteral("m/d/yyyy");
+        General::Open_Me2Customiz_And_DbConfig();
+        General::Get_Options();
+    }
+
+    static std::unique_ptr<frm_FixWorkorders> open() {
+        auto screen = std::make_unique<frm_FixWorkorders>();
+        screen->show();
+        QApplication::processEvents();
+        return screen;
+    }
+};
+
+BigHistory& big() {
+    static BigHistory data;
+    return data;
+}
+
+void BM_OpenFixWorkorders(benchmark::State& state) {
+    big();
+    int rows = 0;
+    for (auto _ : state) {
+        auto screen = BigHistory::open();
+        screen->Grid->viewport()->repaint();
+        rows = screen->rows().recordCount();
+        state.PauseTiming();
+        screen.reset();
+        state.ResumeTiming();
+    }
+    state.counters["work orders"] = rows;
+}
+BENCHMARK(BM_OpenFixWorkorders)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The data layer's part of opening: the statement read into a row set.
+void BM_StatementAlone(benchmark::State& state) {
+    big();
+    const AppState& s = appState();
+    for (auto _ : state) {
+        db::Recordset rows = s.gConn->openRecordset(
+            FixWorkordersSql::Form_Load(s.gSegregate, QStringLiteral("Asset Number"), false));
+        benchmark::DoNotOptimize(rows.recordCount());
+    }
+}
+BENCHMARK(BM_StatementAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ScrollAPage(benchmark::State& state) {
+    big();
+    auto screen = BigHistory::open();
+    QScrollBar* bar = screen->Grid->verticalScrollBar();
+    int at = bar->maximum() / 2;
+    for (auto _ : state) {
+        bar->setValue(at += bar->pageStep());
+        screen->Grid->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_ScrollAPage)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void BM_SortByHeader(benchmark::State& state) {
+    big();
+    auto screen = BigHistory::open();
+    QHeaderView* header = screen->Grid->horizontalHeader();
+    for (auto _ : state) {
+        header->sectionClicked(header->logicalIndex(8));
+        screen->Grid->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_SortByHeader)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Locale::setUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    benchmark::Initialize(&argc, argv);
+    big(); // lay out the large installation before anything is timed
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    resetAppState();
+    return 0;
+}

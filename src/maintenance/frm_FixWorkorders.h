@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/db/Recordset.h"
+#include "platform/ui/Screen.h"
+
+#include <QStringList>
+
+class FixWorkordersModel;
+class QAction;
+class QCalendarWidget;
+class QMenu;
+class QPushButton;
+class QTableView;
+
+// "Fix Workorders": every work order of the user's segregate, any status, in
+// a grid read once. Typed edits, emptied cells, picked dates and deleted work
+// orders are collected as statements and written together by "&Save".
+class frm_FixWorkorders : public ui::Screen {
+    Q_OBJECT
+
+public:
+    explicit frm_FixWorkorders(QWidget* parent = nullptr);
+    ~frm_FixWorkorders() override;
+
+    bool isDirty() const { return mDirty; }
+    const QStringList& pendingStatements() const { return mPendingSQL; }
+    const db::Recordset& rows() const { return rsWO; }
+    FixWorkordersModel* model() const { return mModel; }
+
+    QTableView* Grid = nullptr;
+    QPushButton* cmd_OK = nullptr;
+    QPushButton* cmd_Cancel = nullptr;
+    QCalendarWidget* Calendar = nullptr;
+    QMenu* mnuKill = nullptr;
+    QAction* mnuKillRow = nullptr;
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void Form_Load();
+    void Form_Activate();
+    bool cellEdited(int row, int column, const QString& text);
+    void Grid_ButtonClick(const QModelIndex& index);
+    void Grid_HeadClick(int column);
+    void Grid_KeyDown();
+    void Grid_MouseDown(const QPoint& pos);
+    void Calendar_KeyPress(int key);
+    void mnuKillRow_Click();
+    void cmd_OK_Click();
+    void queue(const QString& statement);
+    QString tagOf(int row) const;
+    QString fieldOf(int column) const;
+
+    db::Recordset rsWO;
+    FixWorkordersModel* mModel = nullptr;
+    bool mDirty = false;
+    bool mSortDescending = false;
+    QStringList mPendingSQL;
+    int mPickerRow = -1;
+    int mPickerColumn = -1;
+};

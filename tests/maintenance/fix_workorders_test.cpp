@@ -1,0 +1,340 @@
+// The work-order correction screen: the grid, typed edits, emptied cells, the
+// date picker, deleting a work order, saving and closing.
+
+#include "core/AppState.h"
+#include "maintenance/FixWorkordersModel.h"
+#include "maintenance/FixWorkordersSql.h"
+#include "maintenance/MoneyText.h"
+#include "maintenance/frm_FixWorkorders.h"
+#include "platform/Locale.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/ScriptedUi.h"
+#include "reports/CellButtonDelegate.h"
+#include "schema/Options.h"
+#include "support/ErrorLocations.h"
+#include "support/HostFixture.h"
+#include "support/OwnTablesSeed.h"
+#include "support/SharedLogin.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FixWorkordersTest : public HostTest {
+protected:
+    void SetUp() override {
+        QStandardPaths::setTestModeEnabled(true);
+        resetAppState();
+        Locale::setUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        ownseed::seed(*this);
+        logIn(hoststub::kDemoUid);
+    }
+    void logIn(const char* uid) {
+        AppState& s = appState();
+        ownseed::logInShared(uid, 1033);
+        s.gUID = QString::fromLatin1(uid);
+        s.gSegregate = hoststub::demoUser(s.gUID).segregate;
+        s.gUserLevel = hoststub::demoUser(s.gUID).level;
+        s.gTitleSet = 1;
+        s.gDateFormat = QStringLiteral("m/d/yyyy");
+        General::Open_Me2Customiz_And_DbConfig();
+        General::Get_Options();
+    }
+    void TearDown() override {
+        mScreen.reset();
+        ui::setBusy(false);
+        resetAppState();
+        Locale::resetUserLocale();
+    }
+
+    frm_FixWorkorders& open() {
+        mScreen = std::make_unique<frm_FixWorkorders>();
+        mScreen->show();
+        QApplication::setActiveWindow(mScreen.get());
+        QCoreApplication::processEvents();
+        return *mScreen;
+    }
+    frm_FixWorkorders& screen() { return *mScreen; }
+    QTableView* grid() { return mScreen->Grid; }
+    int col(const char* field) { return screen().model()->columnOf(QString::fromLatin1(field)); }
+
+    int rowOf(const char* workOrderNumber) {
+        const db::Recordset& rs = screen().rows();
+        const int c = col("WorkOrderNumber");
+        for (int r = 0; r < rs.recordCount(); ++r)
+            if (rs.valueAt(r, c).toString() == QLatin1String(workOrderNumber))
+                return r;
+        return -1;
+    }
+    QModelIndex cell(const char* workOrderNumber, const char* field) {
+        return grid()->model()->index(rowOf(workOrderNumber), col(field));
+    }
+    // Makes the cell current as a click does and gives the grid the focus.
+    void goTo(const QModelIndex& index) {
+        grid()->scrollTo(index);
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid()->visualRect(index).center());
+        grid()->setFocus();
+        QCoreApplication::processEvents();
+    }
+    // Types into the cell as a user does: F2 opens its editor, the typing
+    // replaces what it holds, Enter ends the edit.
+    void typeInto(const QModelIndex& index, const QString& text) {
+        goTo(index);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown,
+                                QString(c), Qt::NoModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    void clickButtonOf(const QModelIndex& index) {
+        grid()->scrollTo(index);
+        const QPoint at = CellButtonDelegate::buttonRect(grid()->visualRect(index)).center();
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QCoreApplication::processEvents();
+    }
+    void save() { QTest::mouseClick(screen().cmd_OK, Qt::LeftButton); }
+    bool closeBox() {
+        screen().close();
+        QCoreApplication::processEvents();
+        return !screen().isVisible();
+    }
+
+    QString wTag(const char* workOrderNumber) {
+        return QString::fromLatin1(ownseed::workOrder(QString::fromLatin1(workOrderNumber)).wTag);
+    }
+    QVariant stored(const char* workOrderNumber, const char* column) {
+        return scalar(QStringLiteral("SELECT %1 FROM ODQ_WorkOrders WHERE wTag = ?")
+                          .arg(QLatin1String(column)),
+                      {wTag(workOrderNumber)});
+    }
+    int workOrders() {
+        return scalar(QStringLiteral("SELECT count(*) FROM ODQ_WorkOrders")).toInt();
+    }
+
+    QStringList errorLocations() const { return errorLocationsOf(script); }
+
+    ui::ScriptedUi script;
+
+private:
+    std::unique_ptr<frm_FixWorkorders> mScreen;
+};
+
+} // namespace
+
+TEST_F(FixWorkordersTest, GridShowsEveryWorkOrderWithTheLeadingColumnsGreyAndReadOnly) {
+    for (bool customers : {false, true}) {
+        SCOPED_TRACE(customers);
+        appState().gShowCustomerMenu = customers;
+        frm_FixWorkorders& s = open();
+        EXPECT_EQ(s.windowTitle(), QStringLiteral("Fix Workorders"));
+        EXPECT_FALSE(s.cmd_OK->isEnabled());
+        EXPECT_EQ(s.rows().recordCount(), 9);
+        EXPECT_TRUE(grid()->isColumnHidden(0));
+        EXPECT_EQ(col("Customer") >= 0, customers);
+        // Without customers the grey fifth column is the ship date.
+        QAbstractItemModel* m = grid()->model();
+        for (int c = 1; c < m->columnCount(); ++c) {
+            const QModelIndex i = m->index(0, c);
+            EXPECT_EQ(i.data(Qt::BackgroundRole).isValid(), c <= 5) << c;
+            const bool date = c == col("ShipDate") || c == col("ExpRtnDate");
+            EXPECT_EQ(bool(m->flags(i) & Qt::ItemIsEditable), c > 5 && !date) << c;
+        }
+        EXPECT_EQ(cell("WO-1001", "QuotedCost").data().toString(), QStringLiteral("$100.00"));
+        EXPECT_EQ(cell("WO-1001", "QuotedCost").data(Qt::TextAlignmentRole).toInt() &
+                      Qt::AlignRight,
+                  Qt::AlignRight);
+        EXPECT_TRUE(closeBox());
+    }
+}
+
+TEST_F(FixWorkordersTest, ARestrictedUserSeesOnlyTheSegregatesWorkOrders) {
+    logIn(hoststub::kStdUid);
+    frm_FixWorkorders& s = open();
+    ASSERT_EQ(s.rows().recordCount(), 1);
+    EXPECT_EQ(s.rows().valueAt(0, col("WorkOrderNumber")).toString(), QStringLiteral("WO-0500"));
+}
+
+TEST_F(FixWorkordersTest, RmaChangeIsWrittenAndASecondSaveRunsNothingAgain) {
+    frm_FixWorkorders& s = open();
+    typeInto(cell("WO-1001", "RMA"), QStringLiteral("R'77"));
+    EXPECT_TRUE(s.isDirty());
+    EXPECT_TRUE(s.cmd_OK->isEnabled());
+    EXPECT_EQ(s.pendingStatements(),
+              QStringList{FixWorkordersSql::TypedEdit(QStringLiteral("RMA"), QStringLiteral("R'77"),
+                                                      wTag("WO-1001"))});
+    save();
+    EXPECT_EQ(stored("WO-1001", "RMA").toString(), QStringLiteral("R'77"));
+    EXPECT_FALSE(s.isDirty());
+    EXPECT_FALSE(s.cmd_OK->isEnabled());
+    EXPECT_TRUE(s.pendingStatements().isEmpty());
+    EXPECT_EQ(script.pauses(), QList<int>{1000});
+
+    // Changed elsewhere meanwhile: a later save must not put the old value back.
+    appState().gConn->execute(QStringLiteral("UPDATE ODQ_WorkOrders SET RMA = 'X' WHERE wTag = ?"),
+                              {wTag("WO-1001")});
+    typeInto(cell("WO-0998", "CostCenter"), QStringLiteral("CC-9"));
+    save();
+    EXPECT_EQ(stored("WO-1001", "RMA").toString(), QStringLiteral("X"));
+    EXPECT_EQ(stored("WO-0998", "CostCenter").toString(), QStringLiteral("CC-9"));
+    EXPECT_TRUE(closeBox());
+    EXPECT_TRUE(script.prompts().isEmpty());
+}
+
+TEST_F(FixWorkordersTest, MoneyIsReadInTheUsersLocaleAndTextThatIsNoAmountIsRefused) {
+    const struct {
+        QLocale locale;
+        const char* typed;
+        QVariant written; // null: refused
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "$1,300.00", 1300.0},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1300.5", 1300.5},
+        {QLocale(QLocale::German, QLocale::Germany), "1.300,50", 1300.5},
+        {QLocale(QLocale::German, QLocale::Germany), "1.300,50 \u20AC", 1300.5},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "($12.25)", -12.25},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "about 5", QVariant()},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "", QVariant()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Locale::setUserLocale(c.locale);
+        frm_FixWorkorders& s = open();
+        const int promptsBefore = int(script.prompts().size());
+        const QVariant before = stored("WO-1001", "FinalCost");
+        typeInto(cell("WO-1001", "FinalCost"), QString::fromUtf8(c.typed));
+        if (c.written.isNull()) {
+            EXPECT_TRUE(s.pendingStatements().isEmpty());
+            EXPECT_FALSE(s.isDirty());
+            ASSERT_EQ(script.prompts().size(), promptsBefore + 1);
+            EXPECT_TRUE(script.prompts().last().text.contains(QStringLiteral("not an amount")));
+            EXPECT_EQ(stored("WO-1001", "FinalCost"), before);
+        } else {
+            ASSERT_EQ(s.pendingStatements().size(), 1);
+            save();
+            EXPECT_DOUBLE_EQ(stored("WO-1001", "FinalCost").toDouble(), c.written.toDouble());
+            // What the cell shows goes back in unchanged.
+            EXPECT_EQ(cell("WO-1001", "FinalCost").data().toString(),
+                      c.locale.toCurrencyString(c.written.toDouble()));
+        }
+        screen().close();
+    }
+}
+
+TEST_F(FixWorkordersTest, DeleteEmptiesAnEditableCellAndLeavesReadOnlyOnesAlone) {
+    frm_FixWorkorders& s = open();
+    goTo(cell("WO-1001", "Vendor"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_TRUE(s.pendingStatements().isEmpty());
+    goTo(cell("WO-1001", "PONumber"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_EQ(cell("WO-1001", "PONumber").data().toString(), QString());
+    EXPECT_EQ(s.pendingStatements(),
+              QStringList{FixWorkordersSql::NullEdit(QStringLiteral("PONumber"), wTag("WO-1001"))});
+    save();
+    EXPECT_TRUE(stored("WO-1001", "PONumber").isNull());
+}
+
+TEST_F(FixWorkordersTest, DeletedWorkOrderStaysInTheDatabaseWhenTheChangesAreDiscarded) {
+    frm_FixWorkorders& s = open();
+    const int before = workOrders();
+    const QModelIndex index = cell("WO-0998", "RMA");
+    goTo(index);
+    // A right click: the press, then the context menu request it makes.
+    const QPoint at = grid()->visualRect(index).center();
+    QTest::mousePress(grid()->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, grid()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid()->viewport(), &request);
+    QTest::mouseRelease(grid()->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(s.mnuKill->isVisible());
+    script.answer(ui::Answer::Ok);
+    QTest::keyClick(s.mnuKill, Qt::Key_Down);
+    QTest::keyClick(s.mnuKill, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(script.promptTexts(), QStringList{"Really delete workorder?"});
+    EXPECT_EQ(rowOf("WO-0998"), -1);
+    EXPECT_EQ(s.rows().recordCount(), 8);
+    EXPECT_TRUE(s.isDirty());
+
+    script.answer(ui::Answer::Cancel);
+    EXPECT_FALSE(closeBox());
+    EXPECT_EQ(script.promptTexts().last(), QStringLiteral("Really discard changes?"));
+    EXPECT_EQ(script.prompts().last().title, QStringLiteral("Warning..."));
+    script.answer(ui::Answer::Ok);
+    EXPECT_TRUE(closeBox());
+    EXPECT_EQ(workOrders(), before);
+}
+
+TEST_F(FixWorkordersTest, DatePickerKeepsShipDatesUpToTodayAndReturnDatesFromTheShipDate) {
+    frm_FixWorkorders& s = open();
+    clickButtonOf(cell("WO-1001", "ShipDate"));
+    ASSERT_TRUE(s.Calendar->isVisible());
+    EXPECT_EQ(s.Calendar->maximumDate(), HostFixture::referenceDate());
+    EXPECT_EQ(s.Calendar->minimumDate(), QDate(100, 1, 1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(s.Calendar->isVisible());
+    EXPECT_TRUE(s.pendingStatements().isEmpty());
+
+    const QDate ship = cell("WO-1001", "ShipDate").siblingAtColumn(col("ShipDate")).isValid()
+                           ? s.rows().valueAt(rowOf("WO-1001"), col("ShipDate")).toDate()
+                           : QDate();
+    clickButtonOf(cell("WO-1001", "ExpRtnDate"));
+    ASSERT_TRUE(s.Calendar->isVisible());
+    EXPECT_EQ(s.Calendar->minimumDate(), ship);
+    EXPECT_EQ(s.Calendar->maximumDate(), QDate(9999, 12, 1));
+    s.Calendar->setSelectedDate(ship.addDays(-5));
+    EXPECT_EQ(s.Calendar->selectedDate(), ship);
+    s.Calendar->setSelectedDate(ship.addDays(30));
+    ASSERT_TRUE(s.Calendar->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(s.Calendar->isVisible());
+    EXPECT_EQ(s.pendingStatements(),
+              QStringList{FixWorkordersSql::PickerEdit(QStringLiteral("ExpRtnDate"),
+                                                       ship.addDays(30), wTag("WO-1001"))});
+    save();
+    EXPECT_EQ(stored("WO-1001", "ExpRtnDate").toDate(), ship.addDays(30));
+}
+
+TEST_F(FixWorkordersTest, AFailedSaveLeavesTheDatabaseAsItWasAndKeepsTheChanges) {
+    frm_FixWorkorders& s = open();
+    const QVariant rmaBefore = stored("WO-1001", "RMA");
+    typeInto(cell("WO-1001", "RMA"), QStringLiteral("R-1"));
+    typeInto(cell("WO-0998", "PONumber"), QStringLiteral("P-2"));
+    // The database refuses the second statement.
+    appState().gConn->setStatementLogger([](const QString& sql) {
+        if (sql.contains(QStringLiteral("PONumber")))
+            throw db::DbError(-2147217900, QStringLiteral("refused"));
+    });
+    save();
+    appState().gConn->setStatementLogger({});
+    EXPECT_EQ(stored("WO-1001", "RMA"), rmaBefore);
+    EXPECT_FALSE(appState().gConn->inTransaction());
+    EXPECT_EQ(errorLocations(), QStringList{"frm_FixWorkorders.cmd_OK_Click"});
+    EXPECT_EQ(script.pauses(), QList<int>{1200});
+    EXPECT_TRUE(s.isDirty());
+    EXPECT_EQ(s.pendingStatements().size(), 2);
+    // Another try, once the database takes it, writes both.
+    save();
+    EXPECT_EQ(stored("WO-1001", "RMA").toString(), QStringLiteral("R-1"));
+    EXPECT_EQ(stored("WO-0998", "PONumber").toString(), QStringLiteral("P-2"));
+    EXPECT_FALSE(s.isDirty());
+}
+
+TEST(MoneyText, SqlTextKeepsTwoToFourDecimals) {
+    EXPECT_EQ(MoneyText::sqlText(1300.5), QStringLiteral("1300.50"));
+    EXPECT_EQ(MoneyText::sqlText(0.1234), QStringLiteral("0.1234"));
+    EXPECT_EQ(MoneyText::sqlText(-7), QStringLiteral("-7.00"));
+}
