@@ -12,6 +12,7 @@
 
 #include "core/AppState.h"
 #include "data/BigData.h"
+#include "data/ScreenBenchMain.h"
 #include "maintenance/FixWorkordersSql.h"
 #include "maintenance/frm_FixWorkorders.h"
 #include "platform/Clock.h"
@@ -42,21 +43,7 @@ struct BigHistory {
         Clock::setFixed(QDateTime(options.referenceDate, QTime(10, 30)));
         bigdata::layOut(dir.path(), options);
 
-        AppState& s = appState();
-        const hoststub::DemoUser& demo =
-            hoststub::demoUser(QString::fromLatin1(hoststub::kDemoUid));
-        s.gConn = std::make_unique<db::Connection>();
-        s.gConn->open(QStringLiteral("PROVIDER=MSDASQL;dsn=%1;uid=%2;pwd=%3;")
-                          .arg(QString::fromLatin1(hoststub::kDemoDsn), demo.uid, demo.password));
-        s.gLoggedIn = true;
-        s.gUID = demo.uid;
-        s.gSegregate = demo.segregate;
-        s.gUserLevel = demo.level;
-        s.gTitleSet = 1;
-        s.gLCID = 1033;
-        s.gDateFormat = QStringLiteral("m/d/yyyy");
-        General::Open_Me2Customiz_And_DbConfig();
-        General::Get_Options();
+        bigdata::logInAsDemo();
     }
 
     static std::unique_ptr<frm_FixWorkorders> open() {
@@ -125,14 +112,5 @@ BENCHMARK(BM_SortByHeader)->Unit(benchmark::kMillisecond)->Iterations(4);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Locale::setUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    benchmark::Initialize(&argc, argv);
-    big(); // lay out the large installation before anything is timed
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    resetAppState();
-    return 0;
+    return bigdata::runScreenBenchmarks(argc, argv, [] { big(); });
 }

@@ -13,6 +13,7 @@
 
 #include "core/AppState.h"
 #include "data/BigData.h"
+#include "data/ScreenBenchMain.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/ui/ScriptedUi.h"
@@ -149,15 +150,6 @@ BENCHMARK(BM_PrintPageLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Locale::setUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    benchmark::Initialize(&argc, argv);
-    reports(); // lay out the large installation before anything is timed
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    reports().screen.reset();
-    resetAppState();
-    return 0;
+    return bigdata::runScreenBenchmarks(
+        argc, argv, [] { reports(); }, [] { reports().screen.reset(); });
 }

@@ -11,6 +11,7 @@
 
 #include "core/AppState.h"
 #include "data/BigData.h"
+#include "data/ScreenBenchMain.h"
 #include "hostdb/CalibrationData.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
@@ -173,16 +174,6 @@ BENCHMARK(BM_PickerAllItems_WithStatusIndex)->Unit(benchmark::kMillisecond)->Ite
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    Locale::setUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    benchmark::Initialize(&argc, argv);
-    shipping(); // lay out the large installation before anything is timed
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    shipping().screen.reset();
-    resetAppState();
-    return 0;
+    return bigdata::runScreenBenchmarks(
+        argc, argv, [] { shipping(); }, [] { shipping().screen.reset(); });
 }

@@ -12,6 +12,7 @@
 
 #include "core/AppState.h"
 #include "data/BigData.h"
+#include "data/ScreenBenchMain.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/db/Connection.h"
@@ -52,18 +53,8 @@ struct BigTemplates {
         path = QDir(inst.reportDir).filePath(kTemplate);
         QFile::copy(QDir(QStringLiteral(SENDAWAY_SAMPLES_DIR)).filePath(kTemplate), path);
 
-        AppState& s = appState();
-        const hoststub::DemoUser& demo =
-            hoststub::demoUser(QString::fromLatin1(hoststub::kDemoUid));
-        s.gConn = std::make_unique<db::Connection>();
-        s.gConn->open(QStringLiteral("PROVIDER=MSDASQL;dsn=%1;uid=%2;pwd=%3;")
-                          .arg(QString::fromLatin1(hoststub::kDemoDsn), demo.uid, demo.password));
-        s.gLoggedIn = true;
-        s.gUID = demo.uid;
-        s.gSegregate = demo.segregate;
-        s.gDateFormat = QStringLiteral("m/d/yyyy");
-        s.gReportDir = inst.reportDir;
-        General::Open_Me2Customiz_And_DbConfig();
+        bigdata::logInAsDemo();
+        appState().gReportDir = inst.reportDir;
 
         screen = std::make_unique<frm_Reports_Crystal>();
         screen->show();
@@ -144,15 +135,6 @@ BENCHMARK(BM_RunAndWholePdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Locale::setUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    benchmark::Initialize(&argc, argv);
-    templates(); // lay out the large installation before anything is timed
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    templates().screen.reset();
-    resetAppState();
-    return 0;
+    return bigdata::runScreenBenchmarks(
+        argc, argv, [] { templates(); }, [] { templates().screen.reset(); });
 }

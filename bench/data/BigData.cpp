@@ -187,6 +187,7 @@ void logInAsDemo() {
     s.gUserLevel = demo.level;
     s.gDesktop = QStringLiteral("Default");
     s.gTitleSet = 1;
+    s.gLCID = 1033;
     s.gFieldSep = QString(QChar(31));
     s.gDateFormat = QStringLiteral("m/d/yyyy");
     General::Open_Me2Customiz_And_DbConfig();
