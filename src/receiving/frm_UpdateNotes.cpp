@@ -85,7 +85,7 @@ void frm_UpdateNotes::buildControls() {
         reportErrors(QStringLiteral("Sendaway.frm_Stuffs_Back.txtFields_Change"),
                      [&] { notesChanged(); });
     });
-    connect(cmd_Update, &QPushButton::clicked, this, [this] { Update_WO(); });
+    connect(cmd_Update, &QPushButton::clicked, this, [this] { Update_WO(selectedTag()); });
     txtFields5->installEventFilter(this);
 }
 
@@ -105,7 +105,10 @@ void frm_UpdateNotes::Form_Load() {
 
     receiving::showOpenList(*Grid, *mModel, &rsDisp);
     connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        reportErrors(QStringLiteral("frm_Update.Grid_RowColChange"), [&] { Grid_RowColChange(); });
+        reportErrors(QStringLiteral("frm_Update.Grid_RowColChange"), [&] {
+            keepTypedNotes();
+            Grid_RowColChange();
+        });
     });
     rsDisp.moveFirst();
     if (mLockMenu)
@@ -175,9 +178,23 @@ void frm_UpdateNotes::Grid_RowColChange() {
         txtFields5->setPlainText(notes.isNull() ? QString() : notes.toString());
     }
     mBinding = false;
+    mBoundTag = selectedTag();
     cmd_Update->setEnabled(false);
     PositionLineMarker();
     mNotesDirty = dirty;
+}
+
+// Typing that was not yet written would vanish when the box shows another
+// work order's notes: the user decides, before the box changes, whether it is
+// written to the work order it was typed for.
+void frm_UpdateNotes::keepTypedNotes() {
+    if (!cmd_Update->isEnabled() || mBoundTag.isEmpty() || mBoundTag == selectedTag())
+        return;
+    const ui::Answer answer =
+        ui::msgBox(QStringLiteral("Save the changed notes before moving to another work order?"),
+                   ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Warning"));
+    if (answer == ui::Answer::Yes)
+        Update_WO(mBoundTag);
 }
 
 void frm_UpdateNotes::notesChanged() {
@@ -187,10 +204,9 @@ void frm_UpdateNotes::notesChanged() {
     mNotesDirty = true;
 }
 
-bool frm_UpdateNotes::Update_WO() {
+bool frm_UpdateNotes::Update_WO(const QString& tag) {
     cmd_Update->setEnabled(false);
     return reportErrors(QStringLiteral("frm_UpdateNotes.cmd_Update_Click"), [&] {
-        const QString tag = selectedTag();
         const QString notes = txtFields5->toPlainText();
         hostdb::sharedConnection().execute(ReceivingSql::Update_WO(notes, tag));
         // The work orders were read once: the copy must show what is now

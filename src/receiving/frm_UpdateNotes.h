@@ -54,8 +54,9 @@ private:
     void Grid_HeadClick(int column);
     void PositionLineMarker();
     void notesChanged();
-    // Writes the notes box into the selected work order; false when it failed.
-    bool Update_WO();
+    // Writes the notes box into the work order tagged tag; false when it failed.
+    bool Update_WO(const QString& tag);
+    void keepTypedNotes();
     QString selectedTag() const;
 
     db::Recordset rsDisp;
@@ -66,6 +67,8 @@ private:
     bool mLoaded = false;
     bool mUnloaded = false;
     bool mBinding = false;
+    // The work order whose notes the box shows.
+    QString mBoundTag;
     bool mNotesDirty = false;
     int mLastSortColumn = -1;
 };

@@ -113,12 +113,32 @@ TEST_F(UpdateNotesTest, YesWhenClosingWritesTheNotesBoxToTheWorkOrderSelectedThe
     frm_UpdateNotes& s = open();
     clickRow("WO-1001");
     typeIntoFocused(s.txtFields5, QStringLiteral(" first"));
+    script.answer(ui::Answer::No); // leave the first typing unwritten
     clickRow("WO-0998");
     typeIntoFocused(s.txtFields5, QStringLiteral("second"));
     script.answer(ui::Answer::Yes);
     EXPECT_TRUE(closeBox());
     EXPECT_EQ(storedNotes("WO-0998"), QStringLiteral("second"));
     EXPECT_EQ(storedNotes("WO-1001"), QStringLiteral("Called vendor"));
+}
+
+TEST_F(UpdateNotesTest, MovingToAnotherRowAsksBeforeTypedNotesAreLeftBehind) {
+    frm_UpdateNotes& s = open();
+    clickRow("WO-1001");
+    typeIntoFocused(s.txtFields5, QStringLiteral("again "));
+    const QString typed = s.txtFields5->toPlainText();
+    ASSERT_TRUE(typed.contains(QStringLiteral("again "))) << typed.toStdString();
+    script.answer(ui::Answer::Yes);
+    clickRow("WO-0998");
+    EXPECT_EQ(script.promptTexts(),
+              QStringList{"Save the changed notes before moving to another work order?"});
+    EXPECT_EQ(storedNotes("WO-1001"), typed);
+    EXPECT_EQ(storedNotes("WO-0998"), QString());
+    // The box now shows the other work order, untouched, and nothing is pending.
+    EXPECT_FALSE(s.cmd_Update->isEnabled());
+    clickRow("WO-1001");
+    EXPECT_EQ(s.txtFields5->toPlainText(), typed);
+    EXPECT_EQ(script.prompts().size(), 1);
 }
 
 TEST_F(UpdateNotesTest, TheSameHeaderSortsAscendingDescendingAscending) {
