@@ -1,0 +1,226 @@
+#include "OdbcDriver.h"
+
+#include "BatchText.h"
+#include "OdbcResult.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <deque>
+
+namespace db::odbc {
+
+namespace {
+
+// A value as a connection string holds it: braced when it has a character that
+// would end it early or start a key of its own, plain otherwise (some drivers
+// keep the braces of a plain value as part of it).
+QString braced(const QString& value) {
+    static const QRegularExpression special(QStringLiteral("[;{}=]|^\\s|\\s$"));
+    if (!value.contains(special))
+        return value;
+    QString v = value;
+    v.replace(QLatin1Char('}'), QLatin1String("}}"));
+    return QLatin1Char('{') + v + QLatin1Char('}');
+}
+
+// The values of one statement's parameters, kept where the driver can read them
+// until the statement has run.
+class BoundParameters {
+public:
+    void bind(const Handle& stmt, SQLUSMALLINT number, const QVariant& value) {
+        Slot& slot = mSlots.emplace_back();
+        SQLSMALLINT cType = SQL_C_WCHAR;
+        SQLSMALLINT sqlType = SQL_WVARCHAR;
+        SQLULEN size = 1;
+        void* data = nullptr;
+        SQLLEN length = 0;
+        switch (value.metaType().id()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            slot.integer = value.toLongLong();
+            cType = SQL_C_SBIGINT;
+            sqlType = SQL_BIGINT;
+            data = &slot.integer;
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            slot.real = value.toDouble();
+            cType = SQL_C_DOUBLE;
+            sqlType = SQL_DOUBLE;
+            data = &slot.real;
+            break;
+        case QMetaType::QDate: {
+            const QDate d = value.toDate();
+            slot.date = {SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
+            cType = SQL_C_TYPE_DATE;
+            sqlType = SQL_TYPE_DATE;
+            size = 10;
+            data = &slot.date;
+            break;
+        }
+        case QMetaType::QDateTime: {
+            const QDateTime dt = value.toDateTime();
+            slot.stamp = {SQLSMALLINT(dt.date().year()),           SQLUSMALLINT(dt.date().month()),
+                          SQLUSMALLINT(dt.date().day()),           SQLUSMALLINT(dt.time().hour()),
+                          SQLUSMALLINT(dt.time().minute()),        SQLUSMALLINT(dt.time().second()),
+                          SQLUINTEGER(dt.time().msec()) * 1000000u};
+            cType = SQL_C_TYPE_TIMESTAMP;
+            sqlType = SQL_TYPE_TIMESTAMP;
+            size = 23;
+            data = &slot.stamp;
+            break;
+        }
+        default:
+            slot.text = value.toString();
+            size = SQLULEN(qMax<qsizetype>(slot.text.size(), 1));
+            data = wide(slot.text);
+            length = SQLLEN(slot.text.size() * qsizetype(sizeof(SQLWCHAR)));
+            break;
+        }
+        slot.indicator = value.isNull() ? SQL_NULL_DATA : cType == SQL_C_WCHAR ? length : 0;
+        stmt.check(SQLBindParameter(stmt.get(), number, SQL_PARAM_INPUT, cType, sqlType, size, 0,
+                                    data, length, &slot.indicator),
+                   QStringLiteral("Binding a parameter"));
+    }
+
+private:
+    struct Slot {
+        qlonglong integer = 0;
+        double real = 0;
+        SQL_DATE_STRUCT date{};
+        SQL_TIMESTAMP_STRUCT stamp{};
+        QString text;
+        SQLLEN indicator = 0;
+    };
+    std::deque<Slot> mSlots; // a deque never moves what it holds
+};
+
+} // namespace
+
+QString odbcConnectionString(const ConnectionInfo& info) {
+    return QStringLiteral("DSN=%1;UID=%2;PWD=%3;")
+        .arg(braced(info.dsn), braced(info.uid), braced(info.pwd));
+}
+
+OdbcDriver::OdbcDriver() = default;
+
+OdbcDriver::~OdbcDriver() {
+    close();
+}
+
+void OdbcDriver::open(const ConnectionInfo& info) {
+    close();
+    mEnv = Handle(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
+    mEnv.check(SQLSetEnvAttr(mEnv.get(), SQL_ATTR_ODBC_VERSION,
+                             reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+               QStringLiteral("Starting ODBC"));
+    mDbc = Handle(SQL_HANDLE_DBC, mEnv.get());
+    const int timeout = info.source.value(QStringLiteral("timeout"), QStringLiteral("5")).toInt();
+    SQLSetConnectAttr(mDbc.get(), SQL_ATTR_LOGIN_TIMEOUT,
+                      reinterpret_cast<SQLPOINTER>(SQLULEN(timeout > 0 ? timeout : 5)), 0);
+    const QString text = odbcConnectionString(info);
+    const SQLRETURN rc =
+        SQLDriverConnectW(mDbc.get(), nullptr, wide(text), SQLSMALLINT(text.size()), nullptr, 0,
+                          nullptr, SQL_DRIVER_NOPROMPT);
+    if (!SQL_SUCCEEDED(rc)) {
+        Handle failed = std::move(mDbc);
+        raiseConnectFailure(failed.get(), QStringLiteral("Connecting to '%1'").arg(info.dsn));
+    }
+    mConnected = true;
+}
+
+void OdbcDriver::close() {
+    if (mConnected) {
+        if (mInTransaction)
+            SQLEndTran(SQL_HANDLE_DBC, mDbc.get(), SQL_ROLLBACK);
+        SQLDisconnect(mDbc.get());
+    }
+    mConnected = false;
+    mInTransaction = false;
+    mDbc.reset();
+    mEnv.reset();
+}
+
+ExecOutcome OdbcDriver::execute(const QString& sql, const QVariantList& params) {
+    const QVector<BatchStatement> statements = splitBatch(sql);
+    ExecOutcome outcome;
+    qsizetype nextParam = 0;
+    for (const BatchStatement& statement : statements) {
+        Handle stmt(SQL_HANDLE_STMT, mDbc.get());
+        BoundParameters bound;
+        for (int p = 0; p < statement.parameterCount; ++p, ++nextParam)
+            bound.bind(stmt, SQLUSMALLINT(p + 1),
+                       nextParam < params.size() ? params[nextParam] : QVariant());
+        const SQLRETURN rc =
+            SQLExecDirectW(stmt.get(), wide(statement.sql), SQLINTEGER(statement.sql.size()));
+        stmt.check(rc, QStringLiteral("Running a statement"));
+        SQLSMALLINT columns = 0;
+        stmt.check(SQLNumResultCols(stmt.get(), &columns), QStringLiteral("Running a statement"));
+        if (columns > 0) {
+            outcome.rows = readResult(stmt);
+            continue;
+        }
+        if (!statement.changesRows)
+            continue;
+        SQLLEN changed = 0;
+        if (rc != SQL_NO_DATA)
+            stmt.check(SQLRowCount(stmt.get(), &changed), QStringLiteral("Counting rows"));
+        outcome.statementRowsAffected.append(long(changed));
+        outcome.rowsAffected = long(changed);
+        outcome.totalRowsAffected += long(changed);
+    }
+    return outcome;
+}
+
+void OdbcDriver::setAutocommit(bool on) {
+    mDbc.check(SQLSetConnectAttr(
+                   mDbc.get(), SQL_ATTR_AUTOCOMMIT,
+                   reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0),
+               QStringLiteral("Changing the transaction mode"));
+}
+
+void OdbcDriver::beginTransaction() {
+    if (mInTransaction)
+        throw DbError(err::StatementRejected,
+                      QStringLiteral("A transaction is already running on this connection"));
+    setAutocommit(false);
+    mInTransaction = true;
+}
+
+void OdbcDriver::endTransaction(SQLSMALLINT completion, const QString& context) {
+    if (!mInTransaction)
+        throw DbError(err::StatementRejected,
+                      QStringLiteral("No transaction is running on this connection"));
+    mInTransaction = false;
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, mDbc.get(), completion);
+    // Back to one transaction per statement even when the end failed, so that
+    // nothing later waits for a commit that will not come.
+    setAutocommit(true);
+    mDbc.check(rc, context);
+}
+
+void OdbcDriver::commitTransaction() {
+    endTransaction(SQL_COMMIT, QStringLiteral("Committing"));
+}
+
+void OdbcDriver::rollbackTransaction() {
+    endTransaction(SQL_ROLLBACK, QStringLiteral("Rolling back"));
+}
+
+void OdbcDriver::callProcedure(const QString& name, QVector<Parameter>&) {
+    throw DbError(err::StatementRejected,
+                  QStringLiteral("The procedure '%1' cannot be called on this host yet").arg(name));
+}
+
+QString OdbcDriver::explain(const QString& sql) {
+    QStringList lines;
+    for (const BatchStatement& statement : splitBatch(sql))
+        lines << statement.sql + QLatin1Char(';');
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace db::odbc
