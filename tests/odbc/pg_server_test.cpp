@@ -215,9 +215,11 @@ TEST_F(PgServerTest, ResultFieldsTellTheTypesTheGridsNeed) {
 TEST_F(PgServerTest, ParametersKeepTheirTypesAndNulls) {
     conn.open(goodText());
     const QString t = freshTable(
-        conn, QStringLiteral("s varchar(40), i integer, x double precision, d date, z text"));
-    conn.execute(QStringLiteral("insert into %1 values (?, ?, ?, ?, ?)").arg(t),
-                 {QStringLiteral("O'Brien; \"quoted\""), 12, 2.5, QDate(2026, 1, 31), QVariant()});
+        conn, QStringLiteral("s varchar(40), i integer, x double precision, d date, z text, "
+                             "b boolean"));
+    conn.execute(
+        QStringLiteral("insert into %1 values (?, ?, ?, ?, ?, ?)").arg(t),
+        {QStringLiteral("O'Brien; \"quoted\""), 12, 2.5, QDate(2026, 1, 31), QVariant(), true});
     db::Recordset rs = conn.openRecordset(QStringLiteral("select * from %1").arg(t));
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs.value(0).toString(), QStringLiteral("O'Brien; \"quoted\""));
@@ -225,6 +227,7 @@ TEST_F(PgServerTest, ParametersKeepTheirTypesAndNulls) {
     EXPECT_EQ(rs.value(2).toDouble(), 2.5);
     EXPECT_EQ(rs.value(3).toDate(), QDate(2026, 1, 31));
     EXPECT_TRUE(rs.value(4).isNull());
+    EXPECT_EQ(rs.value(5), QVariant(true));
 }
 
 TEST_F(PgServerTest, LongTextReadsWhole) {
@@ -235,4 +238,31 @@ TEST_F(PgServerTest, LongTextReadsWhole) {
         note += QStringLiteral("line %1 é\n").arg(i);
     conn.execute(QStringLiteral("insert into %1 values (?)").arg(t), {note});
     EXPECT_EQ(scalar(conn, QStringLiteral("select notes from %1").arg(t)).toString(), note);
+}
+
+// A server without a one-byte integer or a currency type of its own declares
+// them as domains; results report the base type, the catalogue the domain.
+TEST_F(PgServerTest, DomainsTellOneByteIntegersAndCurrency) {
+    conn.open(goodText());
+    conn.execute(QStringLiteral(
+        "do $$ begin create domain tinyint as smallint check (value between 0 and 255); "
+        "exception when duplicate_object then null; end $$; "
+        "do $$ begin create domain currency as numeric(19,4); "
+        "exception when duplicate_object then null; end $$"));
+    const QString t =
+        freshTable(conn, QStringLiteral("bits tinyint, cost currency, plain smallint"));
+    conn.execute(QStringLiteral("insert into %1 values (200, 12.5, 3)").arg(t));
+    db::Recordset rs = conn.openRecordset(
+        QStringLiteral("select bits, cost, plain, bits + 1 as more from %1").arg(t));
+    EXPECT_EQ(int(rs.field(0).type), int(FieldType::TinyInt));
+    EXPECT_EQ(rs.value(0).toInt(), 200);
+    EXPECT_EQ(int(rs.field(1).type), int(FieldType::Currency));
+    EXPECT_EQ(rs.value(1).toDouble(), 12.5);
+    EXPECT_EQ(int(rs.field(2).type), int(FieldType::SmallInt));
+    EXPECT_EQ(int(rs.field(3).type), int(FieldType::Integer)) << "an expression keeps its own type";
+
+    // A table changed by DDL on the same connection is read afresh.
+    conn.execute(QStringLiteral("alter table %1 alter column plain type tinyint").arg(t));
+    rs = conn.openRecordset(QStringLiteral("select plain from %1").arg(t));
+    EXPECT_EQ(int(rs.field(0).type), int(FieldType::TinyInt));
 }

@@ -37,6 +37,11 @@ public:
         SQLLEN length = 0;
         switch (value.metaType().id()) {
         case QMetaType::Bool:
+            slot.flag = value.toBool() ? 1 : 0;
+            cType = SQL_C_BIT;
+            sqlType = SQL_BIT;
+            data = &slot.flag;
+            break;
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
@@ -89,6 +94,7 @@ public:
 
 private:
     struct Slot {
+        unsigned char flag = 0;
         qlonglong integer = 0;
         double real = 0;
         SQL_DATE_STRUCT date{};
@@ -141,6 +147,7 @@ void OdbcDriver::close() {
     }
     mConnected = false;
     mInTransaction = false;
+    mCatalog.forget();
     mDbc.reset();
     mEnv.reset();
 }
@@ -161,11 +168,13 @@ ExecOutcome OdbcDriver::execute(const QString& sql, const QVariantList& params) 
         SQLSMALLINT columns = 0;
         stmt.check(SQLNumResultCols(stmt.get(), &columns), QStringLiteral("Running a statement"));
         if (columns > 0) {
-            outcome.rows = readResult(stmt);
+            outcome.rows = readResult(stmt, mDbc.get(), mCatalog);
             continue;
         }
-        if (!statement.changesRows)
+        if (!statement.changesRows) {
+            mCatalog.forget(); // DDL may have changed a table
             continue;
+        }
         SQLLEN changed = 0;
         if (rc != SQL_NO_DATA)
             stmt.check(SQLRowCount(stmt.get(), &changed), QStringLiteral("Counting rows"));

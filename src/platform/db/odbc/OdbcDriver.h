@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColumnCatalog.h"
 #include "OdbcHandles.h"
 #include "platform/db/Driver.h"
 
@@ -35,6 +36,7 @@ private:
     Handle mDbc;
     bool mConnected = false;
     bool mInTransaction = false;
+    ColumnCatalog mCatalog;
 };
 
 // "DSN=name;UID=user;PWD=password;", a value braced ({a;b}) when it holds a

@@ -189,12 +189,18 @@ FieldType fieldTypeForColumn(SQLSMALLINT sqlType, const QString& typeName, SQLUL
     }
 }
 
-ResultPtr readResult(const Handle& stmt) {
+ResultPtr readResult(const Handle& stmt, SQLHDBC dbc, ColumnCatalog& catalog) {
     SQLSMALLINT columns = 0;
     stmt.check(SQLNumResultCols(stmt.get(), &columns), kReading);
     auto result = std::make_shared<ResultData>();
     for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c)
         result->fields.append(describeColumn(stmt, c));
+    for (Field& field : result->fields) {
+        const FieldType refined = refinedFieldType(
+            catalog.declaredType(dbc, field.baseOwner, field.baseTable, field.baseColumn));
+        if (refined != FieldType::Empty)
+            field.type = refined;
+    }
     std::vector<SQLWCHAR> text;
     std::vector<char> bytes;
     for (;;) {

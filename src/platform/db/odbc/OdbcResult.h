@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColumnCatalog.h"
 #include "OdbcHandles.h"
 #include "platform/db/Field.h"
 #include "platform/db/ResultData.h"
@@ -11,7 +12,7 @@ namespace db::odbc {
 FieldType fieldTypeForColumn(SQLSMALLINT sqlType, const QString& typeName, SQLULEN size);
 
 // Reads every row of the statement's current result, each value typed as its
-// field promises.
-ResultPtr readResult(const Handle& stmt);
+// field promises; the catalogue tells the types a result column cannot.
+ResultPtr readResult(const Handle& stmt, SQLHDBC dbc, ColumnCatalog& catalog);
 
 } // namespace db::odbc
