@@ -266,3 +266,37 @@ TEST_F(PgServerTest, DomainsTellOneByteIntegersAndCurrency) {
     rs = conn.openRecordset(QStringLiteral("select plain from %1").arg(t));
     EXPECT_EQ(int(rs.field(0).type), int(FieldType::TinyInt));
 }
+
+TEST_F(PgServerTest, ProcedureCallFillsOutputParameters) {
+    conn.open(goodText());
+    conn.execute(
+        QStringLiteral("create or replace function odbc_add_days(in caldate char(10), in days int, "
+                       "out duedate char(10), out rtn int) as $$ begin "
+                       "if caldate is null then duedate := null; rtn := 1; return; end if; "
+                       "duedate := to_char(caldate::date + days, 'YYYY-MM-DD'); rtn := 0; end $$ "
+                       "language plpgsql"));
+    using db::ParamDirection;
+    using db::ParamType;
+    const struct {
+        QVariant caldate;
+        QVariant due;
+        int rtn;
+    } cases[] = {
+        {QStringLiteral("2026-01-30"), QStringLiteral("2026-02-02"), 0},
+        {QVariant(), QVariant(), 1},
+    };
+    for (const auto& c : cases) {
+        QVector<db::Parameter> params{
+            {QStringLiteral("caldate"), ParamType::Char, ParamDirection::Input, 10, c.caldate},
+            {QStringLiteral("days"), ParamType::Integer, ParamDirection::Input, 0, 3},
+            {QStringLiteral("duedate"), ParamType::Char, ParamDirection::Output, 10, {}},
+            {QStringLiteral("rtn"), ParamType::Integer, ParamDirection::Output, 0, {}},
+        };
+        conn.callProcedure(QStringLiteral("odbc_add_days"), params);
+        EXPECT_EQ(params[2].value, c.due) << c.caldate.toString().toStdString();
+        EXPECT_EQ(params[3].value.toInt(), c.rtn);
+    }
+    QVector<db::Parameter> none;
+    EXPECT_EQ(errorOf([&] { conn.callProcedure(QStringLiteral("no_such_procedure"), none); }),
+              err::StatementRejected);
+}

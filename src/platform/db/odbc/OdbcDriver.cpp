@@ -1,12 +1,10 @@
 #include "OdbcDriver.h"
 
 #include "BatchText.h"
+#include "BoundParameters.h"
 #include "OdbcResult.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <QRegularExpression>
-#include <deque>
 
 namespace db::odbc {
 
@@ -23,87 +21,6 @@ QString braced(const QString& value) {
     v.replace(QLatin1Char('}'), QLatin1String("}}"));
     return QLatin1Char('{') + v + QLatin1Char('}');
 }
-
-// The values of one statement's parameters, kept where the driver can read them
-// until the statement has run.
-class BoundParameters {
-public:
-    void bind(const Handle& stmt, SQLUSMALLINT number, const QVariant& value) {
-        Slot& slot = mSlots.emplace_back();
-        SQLSMALLINT cType = SQL_C_WCHAR;
-        SQLSMALLINT sqlType = SQL_WVARCHAR;
-        SQLULEN size = 1;
-        void* data = nullptr;
-        SQLLEN length = 0;
-        switch (value.metaType().id()) {
-        case QMetaType::Bool:
-            slot.flag = value.toBool() ? 1 : 0;
-            cType = SQL_C_BIT;
-            sqlType = SQL_BIT;
-            data = &slot.flag;
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            slot.integer = value.toLongLong();
-            cType = SQL_C_SBIGINT;
-            sqlType = SQL_BIGINT;
-            data = &slot.integer;
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            slot.real = value.toDouble();
-            cType = SQL_C_DOUBLE;
-            sqlType = SQL_DOUBLE;
-            data = &slot.real;
-            break;
-        case QMetaType::QDate: {
-            const QDate d = value.toDate();
-            slot.date = {SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
-            cType = SQL_C_TYPE_DATE;
-            sqlType = SQL_TYPE_DATE;
-            size = 10;
-            data = &slot.date;
-            break;
-        }
-        case QMetaType::QDateTime: {
-            const QDateTime dt = value.toDateTime();
-            slot.stamp = {SQLSMALLINT(dt.date().year()),           SQLUSMALLINT(dt.date().month()),
-                          SQLUSMALLINT(dt.date().day()),           SQLUSMALLINT(dt.time().hour()),
-                          SQLUSMALLINT(dt.time().minute()),        SQLUSMALLINT(dt.time().second()),
-                          SQLUINTEGER(dt.time().msec()) * 1000000u};
-            cType = SQL_C_TYPE_TIMESTAMP;
-            sqlType = SQL_TYPE_TIMESTAMP;
-            size = 23;
-            data = &slot.stamp;
-            break;
-        }
-        default:
-            slot.text = value.toString();
-            size = SQLULEN(qMax<qsizetype>(slot.text.size(), 1));
-            data = wide(slot.text);
-            length = SQLLEN(slot.text.size() * qsizetype(sizeof(SQLWCHAR)));
-            break;
-        }
-        slot.indicator = value.isNull() ? SQL_NULL_DATA : cType == SQL_C_WCHAR ? length : 0;
-        stmt.check(SQLBindParameter(stmt.get(), number, SQL_PARAM_INPUT, cType, sqlType, size, 0,
-                                    data, length, &slot.indicator),
-                   QStringLiteral("Binding a parameter"));
-    }
-
-private:
-    struct Slot {
-        unsigned char flag = 0;
-        qlonglong integer = 0;
-        double real = 0;
-        SQL_DATE_STRUCT date{};
-        SQL_TIMESTAMP_STRUCT stamp{};
-        QString text;
-        SQLLEN indicator = 0;
-    };
-    std::deque<Slot> mSlots; // a deque never moves what it holds
-};
 
 } // namespace
 
@@ -160,8 +77,8 @@ ExecOutcome OdbcDriver::execute(const QString& sql, const QVariantList& params) 
         Handle stmt(SQL_HANDLE_STMT, mDbc.get());
         BoundParameters bound;
         for (int p = 0; p < statement.parameterCount; ++p, ++nextParam)
-            bound.bind(stmt, SQLUSMALLINT(p + 1),
-                       nextParam < params.size() ? params[nextParam] : QVariant());
+            bound.bindInput(stmt, SQLUSMALLINT(p + 1),
+                            nextParam < params.size() ? params[nextParam] : QVariant());
         const SQLRETURN rc =
             SQLExecDirectW(stmt.get(), wide(statement.sql), SQLINTEGER(statement.sql.size()));
         stmt.check(rc, QStringLiteral("Running a statement"));
@@ -220,9 +137,23 @@ void OdbcDriver::rollbackTransaction() {
     endTransaction(SQL_ROLLBACK, QStringLiteral("Rolling back"));
 }
 
-void OdbcDriver::callProcedure(const QString& name, QVector<Parameter>&) {
-    throw DbError(err::StatementRejected,
-                  QStringLiteral("The procedure '%1' cannot be called on this host yet").arg(name));
+void OdbcDriver::callProcedure(const QString& name, QVector<Parameter>& params) {
+    QStringList markers;
+    for (qsizetype i = 0; i < params.size(); ++i)
+        markers << QStringLiteral("?");
+    const QString call = QStringLiteral("{call %1(%2)}").arg(name, markers.join(QLatin1Char(',')));
+    Handle stmt(SQL_HANDLE_STMT, mDbc.get());
+    BoundParameters bound;
+    for (qsizetype i = 0; i < params.size(); ++i)
+        bound.bind(stmt, SQLUSMALLINT(i + 1), params[i]);
+    stmt.check(SQLExecDirectW(stmt.get(), wide(call), SQLINTEGER(call.size())),
+               QStringLiteral("Calling %1").arg(name));
+    // Some drivers hand the output values over only once every result is read.
+    while (SQL_SUCCEEDED(SQLMoreResults(stmt.get()))) {
+    }
+    for (qsizetype i = 0; i < params.size(); ++i)
+        if (params[i].direction != ParamDirection::Input)
+            params[i].value = bound.output(SQLUSMALLINT(i + 1));
 }
 
 QString OdbcDriver::explain(const QString& sql) {
