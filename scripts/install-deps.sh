@@ -7,6 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
     libsqlite3-dev sqlite3
+    unixodbc unixodbc-dev odbc-postgresql postgresql
     libgtest-dev libgmock-dev libbenchmark-dev
     dpkg-dev scdoc librsvg2-bin desktop-file-utils lintian
     poppler-utils

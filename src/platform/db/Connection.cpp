@@ -2,6 +2,7 @@
 
 #include "DataSource.h"
 #include "Recordset.h"
+#include "odbc/OdbcDriver.h"
 #include "sqlite/SqliteDriver.h"
 
 namespace db {
@@ -31,10 +32,7 @@ void Connection::open(const QString& connectionText) {
         if (isEmbeddedSource(info))
             driver = std::make_unique<sqlite::SqliteDriver>();
         else
-            throw DbError(err::EngineUnreachable,
-                          QStringLiteral("Unable to connect: the data source '%1' uses the driver "
-                                         "'%2', which this build cannot reach")
-                              .arg(info.dsn, info.source.value(QStringLiteral("driver"))));
+            driver = std::make_unique<odbc::OdbcDriver>();
         driver->open(info);
         mDriver = std::move(driver);
         mInfo = info;
@@ -86,21 +84,15 @@ Recordset Connection::openRecordset(const QString& sql) {
 }
 
 void Connection::beginTrans() {
-    guarded([&] {
-        driver().beginTransaction();
-    });
+    guarded([&] { driver().beginTransaction(); });
 }
 
 void Connection::commitTrans() {
-    guarded([&] {
-        driver().commitTransaction();
-    });
+    guarded([&] { driver().commitTransaction(); });
 }
 
 void Connection::rollbackTrans() {
-    guarded([&] {
-        driver().rollbackTransaction();
-    });
+    guarded([&] { driver().rollbackTransaction(); });
 }
 
 bool Connection::inTransaction() const {
@@ -116,9 +108,7 @@ void Connection::callProcedure(const QString& name, QVector<Parameter>& params) 
 }
 
 QString Connection::explain(const QString& sql) {
-    return guarded([&] {
-        return driver().explain(sql);
-    });
+    return guarded([&] { return driver().explain(sql); });
 }
 
 } // namespace db

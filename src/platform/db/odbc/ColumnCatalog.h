@@ -1,0 +1,31 @@
+#pragma once
+
+#include "OdbcHandles.h"
+#include "platform/db/Field.h"
+
+#include <QHash>
+#include <QString>
+
+namespace db::odbc {
+
+// The declared types of table columns, as the server's catalogue names them.
+// A result column's ODBC type merges what the grids tell apart: a server
+// without a one-byte integer or a money type of its own declares them as
+// domains ("tinyint", "currency") that results report by their base type.
+class ColumnCatalog {
+public:
+    // The declared type name of owner.table.column; empty when unknown.
+    QString declaredType(SQLHDBC dbc, const QString& owner, const QString& table,
+                         const QString& column);
+    // Tables may have changed: read them again when next asked.
+    void forget() { mTables.clear(); }
+
+private:
+    QHash<QString, QHash<QString, QString>> mTables; // "owner.table" -> column -> type
+};
+
+// The field type a declared type name gives where the result's own type
+// cannot tell (TinyInt, Currency); Empty otherwise.
+FieldType refinedFieldType(const QString& declaredType);
+
+} // namespace db::odbc

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ColumnCatalog.h"
+#include "OdbcHandles.h"
+#include "platform/db/Field.h"
+#include "platform/db/ResultData.h"
+
+namespace db::odbc {
+
+// The field type a result column of this ODBC type and server type name has.
+// Server type names tell apart what ODBC types merge (money among the numbers).
+FieldType fieldTypeForColumn(SQLSMALLINT sqlType, const QString& typeName, SQLULEN size);
+
+// Reads every row of the statement's current result, each value typed as its
+// field promises; the catalogue tells the types a result column cannot.
+ResultPtr readResult(const Handle& stmt, SQLHDBC dbc, ColumnCatalog& catalog);
+
+} // namespace db::odbc

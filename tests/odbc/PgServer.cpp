@@ -1,0 +1,74 @@
+#include "PgServer.h"
+
+#include <QFile>
+
+namespace {
+
+// The server's folder: SENDAWAY_PG_DIR when set, else where ctest starts it.
+QString serverDir() {
+    const QString dir = qEnvironmentVariable("SENDAWAY_PG_DIR");
+    return dir.isEmpty() ? QStringLiteral(SENDAWAY_PG_DIR) : dir;
+}
+
+QByteArray serverSources(QString* why) {
+    const QString dir = serverDir();
+    QFile file(dir + QStringLiteral("/odbc.ini"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("no PostgreSQL server was started in %1 (see the PgServer.start "
+                              "output: postgresql and odbc-postgresql may be missing; "
+                              "scripts/install-deps.sh installs them)")
+                   .arg(dir);
+        return {};
+    }
+    return file.readAll();
+}
+
+} // namespace
+
+void PgServerTest::SetUp() {
+    QString why;
+    const QByteArray sources = serverSources(&why);
+    if (sources.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(mDir.isValid());
+    const QString server = serverDir();
+    QFile ini(mDir.filePath(QStringLiteral("odbc.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(sources);
+    ini.write(QStringLiteral("\n[NotRunning]\nDriver=PostgreSQL Unicode\nServername=%1\nPort=1\n"
+                             "Database=sendaway\n\n[NoDriver]\nDriver=No Such Driver\n")
+                  .arg(server)
+                  .toUtf8());
+    ini.close();
+    mHadOdbcIni = qEnvironmentVariableIsSet("ODBCINI");
+    mOldOdbcIni = qgetenv("ODBCINI");
+    qputenv("ODBCINI", ini.fileName().toLocal8Bit());
+}
+
+void PgServerTest::TearDown() {
+    conn.close();
+    if (mHadOdbcIni)
+        qputenv("ODBCINI", mOldOdbcIni);
+    else
+        qunsetenv("ODBCINI");
+}
+
+QString PgServerTest::text(const QString& dsn, const QString& uid, const QString& pwd) {
+    return QStringLiteral("PROVIDER=MSDASQL;dsn=%1;uid=%2;pwd=%3;").arg(dsn, uid, pwd);
+}
+
+QString PgServerTest::goodText() {
+    return text(QStringLiteral("SendawayPg"), QStringLiteral("sendaway"),
+                QStringLiteral("sendaway"));
+}
+
+QString PgServerTest::freshTable(db::Connection& c, const QString& columns) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString name =
+        QStringLiteral("t_%1_%2")
+            .arg(QString::fromLatin1(info->test_suite_name()), QString::fromLatin1(info->name()))
+            .toLower();
+    c.execute(QStringLiteral("drop table if exists %1").arg(name));
+    c.execute(QStringLiteral("create table %1 (%2)").arg(name, columns));
+    return name;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// A test on the PostgreSQL server that ctest starts for the test run
+// (scripts/pg-test-server.sh; SENDAWAY_PG_DIR names another server's folder). Each test gets a
+// data-source file of its own with the server's source, SendawayPg, and a few that fail on purpose:
+// NotRunning (no server behind its socket) and NoDriver (a driver nobody
+// installed). Tables a test makes are named after the test, so tests may run
+// side by side on the one server.
+class PgServerTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static QString text(const QString& dsn, const QString& uid, const QString& pwd);
+    // The test user's connection text to the server.
+    static QString goodText();
+    // A table name of this test's own, dropped first if an earlier run left it.
+    QString freshTable(db::Connection& conn, const QString& columns);
+
+    db::Connection conn;
+
+private:
+    QTemporaryDir mDir;
+    QByteArray mOldOdbcIni;
+    bool mHadOdbcIni = false;
+};
