@@ -10,6 +10,7 @@
 // Run: build/bench/bench_check_in [--benchmark_filter=...]
 
 #include "core/AppState.h"
+#include "data/BenchMain.h"
 #include "data/BigData.h"
 #include "hostdb/CalibrationData.h"
 #include "platform/Clock.h"
@@ -138,10 +139,5 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Locale::setUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    benchmark::Initialize(&argc, argv);
-    big(); // lay out the large installation before anything is timed
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    resetAppState();
-    return 0;
+    return bigdata::runBenchmarks(argc, argv, [] { big(); });
 }

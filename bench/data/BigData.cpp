@@ -175,6 +175,16 @@ hoststub::Installation layOut(const QString& dir, const Options& options) {
     return inst;
 }
 
+Options history(int workOrders, int openPercent) {
+    Options options;
+    options.items = 100000;
+    options.workOrders = workOrders;
+    options.openPercent = openPercent;
+    options.referenceDate = QDate(2024, 3, 15);
+    Clock::setFixed(QDateTime(options.referenceDate, QTime(10, 30)));
+    return options;
+}
+
 void logInAsDemo() {
     AppState& s = appState();
     const hoststub::DemoUser& demo = hoststub::demoUser(QString::fromLatin1(hoststub::kDemoUid));

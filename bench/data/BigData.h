@@ -18,6 +18,11 @@ struct Options {
     quint32 seed = 7;
 };
 
+// The large history the benchmarks share: 100,000 items, the given work
+// orders and share of open ones, dated around 2024-03-15, which the clock is
+// pinned to.
+Options history(int workOrders, int openPercent);
+
 // Lays the installation out in dir (replacing what is there) and returns its
 // paths; ODBCINI and WINDIR are left pointing at it. Throws hoststub::HostError.
 hoststub::Installation layOut(const QString& dir, const Options& options);

@@ -173,8 +173,10 @@ Tokens translateColumn(const Tokens& def, Context& ctx, QVector<Maintained>& mai
             ++pos;
             out += translateReferences(def, pos, ctx);
         } else if (w.isWord("check") && pos + 1 < def.size() && def[pos + 1].is(TokenKind::Group)) {
+            Context checkCtx = ctx;
+            checkCtx.today.clear(); // checked on every later write, not today
             out << makeWord(QStringLiteral("CHECK"))
-                << makeGroup(rewriteExpression(def[pos + 1].children, ctx, Scope()));
+                << makeGroup(rewriteExpression(def[pos + 1].children, checkCtx, Scope()));
             pos += 2;
         } else {
             reject(QStringLiteral("\"%1\" in the definition of column %2 is not supported")

@@ -1,6 +1,7 @@
 #include "Translator.h"
 
 #include "Rewrite.h"
+#include "platform/Clock.h"
 #include "platform/db/DbError.h"
 
 #include <QDate>
@@ -198,6 +199,7 @@ Plan translate(const QString& sql, Catalog* catalog) {
     Plan plan;
     Context ctx;
     ctx.catalog = catalog;
+    ctx.today = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
     if (isCompound(all)) {
         plan.compound = true;
         all.removeFirst();
