@@ -89,6 +89,36 @@ void BM_MetricsRaw(benchmark::State& state) {
 }
 BENCHMARK(BM_MetricsRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same once the work orders have the indexes the statements can use.
+void addIndexes() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    sqlite3* db = nullptr;
+    sqlite3_open(big().databasePath.toUtf8().constData(), &db);
+    for (const char* sql :
+         {"CREATE INDEX ODQ_WorkOrders_Status ON ODQ_WorkOrders (WorkOrderStatus, mTag)",
+          "CREATE INDEX ODQ_WorkOrders_mTag ON ODQ_WorkOrders (mTag)",
+          "CREATE INDEX ODQ_WorkOrders_ShipDate ON ODQ_WorkOrders (ShipDate)"})
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+void BM_MetricsBatch_WithIndexes(benchmark::State& state) {
+    big();
+    addIndexes();
+    BM_MetricsBatch(state);
+}
+BENCHMARK(BM_MetricsBatch_WithIndexes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_MetricsRaw_WithIndexes(benchmark::State& state) {
+    big();
+    addIndexes();
+    BM_MetricsRaw(state);
+}
+BENCHMARK(BM_MetricsRaw_WithIndexes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv) {
