@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/sqlite/Functions.h"
+#include "schema/OwnTables.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -30,7 +31,9 @@ struct BigMetrics {
     QString databasePath;
 
     BigMetrics() {
-        databasePath = bigdata::layOut(dir.path(), bigdata::history(gWorkOrders, 10)).databasePath;
+        bigdata::Options options = bigdata::history(gWorkOrders, 10);
+        options.indexes = false; // added later, to show what they bring
+        databasePath = bigdata::layOut(dir.path(), options).databasePath;
         bigdata::logInAsDemo();
     }
 };
@@ -89,20 +92,19 @@ void BM_MetricsRaw(benchmark::State& state) {
 }
 BENCHMARK(BM_MetricsRaw)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same once the work orders have the indexes the statements can use.
+// The same once the work orders have the program's indexes.
 void addIndexes() {
     static bool done = false;
     if (done)
         return;
     done = true;
-    sqlite3* db = nullptr;
-    sqlite3_open(big().databasePath.toUtf8().constData(), &db);
-    for (const char* sql :
-         {"CREATE INDEX ODQ_WorkOrders_Status ON ODQ_WorkOrders (WorkOrderStatus, mTag)",
-          "CREATE INDEX ODQ_WorkOrders_mTag ON ODQ_WorkOrders (mTag)",
-          "CREATE INDEX ODQ_WorkOrders_ShipDate ON ODQ_WorkOrders (ShipDate)"})
-        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    const hoststub::DemoUser& qv =
+        hoststub::demoUser(QString::fromLatin1(hoststub::kSystemManagerUid));
+    db::Connection manager;
+    manager.open(QStringLiteral("dsn=%1;uid=%2;pwd=%3;")
+                     .arg(QString::fromLatin1(hoststub::kDemoDsn), qv.uid, qv.password));
+    for (const QString& sql : OwnTables::workOrdersIndexes())
+        manager.execute(sql);
 }
 
 void BM_MetricsBatch_WithIndexes(benchmark::State& state) {

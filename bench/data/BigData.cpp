@@ -15,7 +15,7 @@
 namespace bigdata {
 namespace {
 
-void createOwnTables(const hoststub::Installation& inst) {
+void createOwnTables(const hoststub::Installation& inst, bool withIndexes) {
     const hoststub::DemoUser& qv =
         hoststub::demoUser(QString::fromLatin1(hoststub::kSystemManagerUid));
     db::Connection conn;
@@ -26,6 +26,9 @@ void createOwnTables(const hoststub::Installation& inst) {
                                OwnTables::optionsCreateBatch(), OwnTables::optionsGrant(),
                                OwnTables::optionsPresetInsert()})
         conn.execute(sql);
+    if (withIndexes)
+        for (const QString& sql : OwnTables::workOrdersIndexes())
+            conn.execute(sql);
     Q_UNUSED(inst);
 }
 
@@ -170,7 +173,7 @@ hoststub::Installation layOut(const QString& dir, const Options& options) {
     const hoststub::Installation inst = hoststub::layOutDemoInstallation(dir, host);
     qputenv("ODBCINI", inst.odbcIniPath.toUtf8());
     qputenv("WINDIR", inst.windowsDir.toUtf8());
-    createOwnTables(inst);
+    createOwnTables(inst, options.indexes);
     fillOwnTables(inst, options, today);
     return inst;
 }

@@ -16,6 +16,7 @@ struct Options {
     int openPercent = 10; // the rest are closed
     QDate referenceDate;  // invalid: the program's today
     quint32 seed = 7;
+    bool indexes = true; // the work orders' indexes, as the program makes them
 };
 
 // The large history the benchmarks share: 100,000 items, the given work

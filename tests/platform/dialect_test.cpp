@@ -116,6 +116,10 @@ TEST(Dialect, TranslatesHostStatements) {
          "\"T_maintain\" AFTER UPDATE ON \"T\" FOR EACH ROW BEGIN UPDATE \"T\" SET \"e\" = "
          "qv_current_user(), \"f\" = qv_now() WHERE rowid = NEW.rowid; END;\n-- comment on T: "
          "Sendaway"},
+        {"an index, the owner dropped",
+         "create index ODQ_WorkOrders_Open on qv.ODQ_WorkOrders (WorkOrderStatus, mTag desc)",
+         "CREATE INDEX \"ODQ_WorkOrders_Open\" ON \"ODQ_WorkOrders\" (\"WorkOrderStatus\", "
+         "\"mTag\" DESC);"},
         {"grant", "GRANT update, insert, select, delete on ODQ_Vendors to public",
          "-- grant update, insert, select, delete on ODQ_Vendors to public"},
     };
@@ -173,6 +177,8 @@ TEST(Dialect, RefusesWhatItCannotTranslateAndSaysWhat) {
         {"select * from sys.sysprocedure", "sys.sysprocedure"},
         {"select datepart(hh, x) from qv.t", "hh"},
         {"create table t (a geometry)", "geometry"},
+        {"create index i on LAB1.inventory (mtag)", "owner qv"},
+        {"create index i on qv.t (lower(a))", "plain names"},
         {"create view v as select 1", "CREATE TABLE"},
         {"call qv.something()", "call qv.something"},
         {"select a into x from qv.t", "INTO"},

@@ -84,5 +84,6 @@ void dropTrailingCommas(Tokens& tokens);
 
 // Host DDL and its companions.
 std::vector<Step> translateCreateTable(const Tokens& statement, Context& ctx);
+std::vector<Step> translateCreateIndex(const Tokens& statement);
 
 } // namespace db::dialect
