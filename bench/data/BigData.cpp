@@ -21,13 +21,9 @@ void createOwnTables(const hoststub::Installation& inst, bool withIndexes) {
     db::Connection conn;
     conn.open(QStringLiteral("PROVIDER=MSDASQL;dsn=%1;uid=%2;pwd=%3;")
                   .arg(QString::fromLatin1(hoststub::kDemoDsn), qv.uid, qv.password));
-    for (const QString& sql : {OwnTables::vendorsCreateBatch(), OwnTables::vendorsGrant(),
-                               OwnTables::workOrdersCreateBatch(), OwnTables::workOrdersGrant(),
-                               OwnTables::optionsCreateBatch(), OwnTables::optionsGrant(),
-                               OwnTables::optionsPresetInsert()})
-        conn.execute(sql);
-    if (withIndexes)
-        for (const QString& sql : OwnTables::workOrdersIndexes())
+    const QStringList indexes = OwnTables::workOrdersIndexes();
+    for (const QString& sql : OwnTables::freshInstallation())
+        if (withIndexes || !indexes.contains(sql))
             conn.execute(sql);
     Q_UNUSED(inst);
 }

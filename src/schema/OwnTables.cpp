@@ -236,6 +236,13 @@ QStringList workOrdersIndexes() {
                            "qv.ODQ_WorkOrders (ShipDate)")};
 }
 
+QStringList freshInstallation() {
+    return QStringList{vendorsCreateBatch(), vendorsGrant(),       workOrdersCreateBatch(),
+                       workOrdersGrant(),    optionsCreateBatch(), optionsGrant(),
+                       optionsPresetInsert()} +
+           workOrdersIndexes();
+}
+
 QString optionsGrant() {
     return QStringLiteral("GRANT select, update on ODQ_Options to public");
 }

@@ -21,6 +21,10 @@ QString optionsGrant();
 // They only make reads faster: a table without them works the same.
 QStringList workOrdersIndexes();
 
+// Everything the system manager runs on a new installation, in order: each
+// table's create batch and grant, the preset options row and the indexes.
+QStringList freshInstallation();
+
 QString optionsDrop();
 // How many rows the options table holds; refused when there is no table.
 QString optionsRowCount();
