@@ -50,6 +50,7 @@ struct BigShipping {
         options.workOrders = 200000;
         options.openPercent = 10;
         options.referenceDate = QDate(2024, 3, 15);
+        options.indexes = false; // added by the *_WithStatusIndex steps
         Clock::setFixed(QDateTime(options.referenceDate, QTime(10, 30)));
         databasePath = bigdata::layOut(dir.path(), options).databasePath;
 

@@ -15,17 +15,16 @@
 namespace bigdata {
 namespace {
 
-void createOwnTables(const hoststub::Installation& inst) {
+void createOwnTables(const hoststub::Installation& inst, bool withIndexes) {
     const hoststub::DemoUser& qv =
         hoststub::demoUser(QString::fromLatin1(hoststub::kSystemManagerUid));
     db::Connection conn;
     conn.open(QStringLiteral("PROVIDER=MSDASQL;dsn=%1;uid=%2;pwd=%3;")
                   .arg(QString::fromLatin1(hoststub::kDemoDsn), qv.uid, qv.password));
-    for (const QString& sql : {OwnTables::vendorsCreateBatch(), OwnTables::vendorsGrant(),
-                               OwnTables::workOrdersCreateBatch(), OwnTables::workOrdersGrant(),
-                               OwnTables::optionsCreateBatch(), OwnTables::optionsGrant(),
-                               OwnTables::optionsPresetInsert()})
-        conn.execute(sql);
+    const QStringList indexes = OwnTables::workOrdersIndexes();
+    for (const QString& sql : OwnTables::freshInstallation())
+        if (withIndexes || !indexes.contains(sql))
+            conn.execute(sql);
     Q_UNUSED(inst);
 }
 
@@ -170,9 +169,19 @@ hoststub::Installation layOut(const QString& dir, const Options& options) {
     const hoststub::Installation inst = hoststub::layOutDemoInstallation(dir, host);
     qputenv("ODBCINI", inst.odbcIniPath.toUtf8());
     qputenv("WINDIR", inst.windowsDir.toUtf8());
-    createOwnTables(inst);
+    createOwnTables(inst, options.indexes);
     fillOwnTables(inst, options, today);
     return inst;
+}
+
+Options history(int workOrders, int openPercent) {
+    Options options;
+    options.items = 100000;
+    options.workOrders = workOrders;
+    options.openPercent = openPercent;
+    options.referenceDate = QDate(2024, 3, 15);
+    Clock::setFixed(QDateTime(options.referenceDate, QTime(10, 30)));
+    return options;
 }
 
 void logInAsDemo() {

@@ -16,7 +16,13 @@ struct Options {
     int openPercent = 10; // the rest are closed
     QDate referenceDate;  // invalid: the program's today
     quint32 seed = 7;
+    bool indexes = true; // the work orders' indexes, as the program makes them
 };
+
+// The large history the benchmarks share: 100,000 items, the given work
+// orders and share of open ones, dated around 2024-03-15, which the clock is
+// pinned to.
+Options history(int workOrders, int openPercent);
 
 // Lays the installation out in dir (replacing what is there) and returns its
 // paths; ODBCINI and WINDIR are left pointing at it. Throws hoststub::HostError.

@@ -66,10 +66,7 @@ void prepare(const hoststub::Installation& inst) {
     try {
         db::Connection qv;
         qv.open(managerConnectionText());
-        for (const QString& sql : {OwnTables::vendorsCreateBatch(), OwnTables::vendorsGrant(),
-                                   OwnTables::workOrdersCreateBatch(), OwnTables::workOrdersGrant(),
-                                   OwnTables::optionsCreateBatch(), OwnTables::optionsGrant(),
-                                   OwnTables::optionsPresetInsert()})
+        for (const QString& sql : OwnTables::freshInstallation())
             qv.execute(sql);
         qv.beginTrans();
         for (const QString& row : SampleVendors::sampleVendorRows())

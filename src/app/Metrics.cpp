@@ -20,6 +20,18 @@ Figures Read(db::Connection& conn, const QString& segregate) {
     return f;
 }
 
+Figures ReadBeside(const db::ConnectionInfo& login, const QString& segregate) {
+    db::Connection own;
+    own.open(QStringLiteral("dsn=%1;uid=%2;pwd=%3;").arg(login.dsn, login.uid, login.pwd));
+    const Figures f = Read(own, segregate);
+    own.close();
+    return f;
+}
+
+QString CountingText() {
+    return QStringLiteral("Counting the items out...");
+}
+
 QString ItemsOutText(int itemsOut) {
     if (itemsOut == 0)
         return QStringLiteral("\nNo items out.");

@@ -6,7 +6,8 @@
 
 namespace db {
 class Connection;
-}
+struct ConnectionInfo;
+} // namespace db
 
 // The main window's status figures: items out with vendors, how many of them
 // are overdue, and how many went out this year at what cost, for the user's
@@ -26,6 +27,13 @@ struct Figures {
 // Runs the metrics batch for the segregate on conn, with today from the clock.
 Figures Read(db::Connection& conn, const QString& segregate);
 
+// As Read, on a connection of its own opened with the data source, user and
+// password of another (its info()): safe to run on another thread while that
+// one is in use or even closed.
+Figures ReadBeside(const db::ConnectionInfo& login, const QString& segregate);
+
+// Label 0 while the figures are being counted.
+QString CountingText();
 // Label 0: "\nNo items out.", "1 item is out." or "N items are out.".
 QString ItemsOutText(int itemsOut);
 // Label 1: " 1 is overdue.", " N are overdue."; empty for none.

@@ -151,6 +151,9 @@ void OwnTableSetup::CreateTable_Workorders(db::Connection& manager) {
             ui::msgBox(QStringLiteral("Create Table ODQ_WorkOrders - Failed"));
         if (!runKeepingErrors(manager, OwnTables::workOrdersGrant()))
             ui::msgBox(QStringLiteral("Grant ODQ_WorkOrders - Failed"));
+        // Without its indexes the table only reads more slowly: nothing to tell.
+        for (const QString& index : OwnTables::workOrdersIndexes())
+            runKeepingErrors(manager, index);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "Metrics.h"
 #include "OwnTableSetup.h"
 #include "TaskScreens.h"
 
@@ -105,14 +106,21 @@ public:
     void LockMenu(bool enabled);
     // Tells a restricted user the segregate and shows the mode label.
     void Update_Level_Segregate();
-    // Recomputes the status figures of the user's segregate. Failures reach
-    // the caller.
+    // Recomputes the status figures of the user's segregate on a connection
+    // and thread of their own, so that the window stays usable meanwhile; the
+    // label says they are being counted. A request while a count runs counts
+    // again once it ends. Failures are reported when the count ends.
     void ShowMetrics();
+    bool metricsCounting() const { return mMetricsCounting; }
 
     // Where the host's asset-tracking program is looked for: the program's
     // own folder unless set (an empty text restores that).
     static QString ProgramFolder();
     static void setProgramFolder(const QString& folder);
+
+Q_SIGNALS:
+    // The figures of the last ShowMetrics are on the labels (or failed).
+    void metricsShown();
 
 public Q_SLOTS:
     // The start-up sequence: locale values, host configuration, splash,
@@ -172,6 +180,7 @@ private:
     // The enabled states LockMenu and the look-only rule decide.
     void applyLock();
     void setMetricColours();
+    void showFigures(const Metrics::Figures& f);
     void clearStatus();
     bool isConnected() const;
     // After every log-in or log-in attempt: the splash goes, and without an
@@ -196,6 +205,8 @@ private:
     QActionGroup* mReportEntries = nullptr;
     QActionGroup* mToolEntries = nullptr;
     bool mUnlocked = false;
+    bool mMetricsCounting = false;
+    bool mMetricsAgain = false;
     bool mPrepared = false; // reference data, own tables and options are loaded
     bool mReLogin = false;
     bool mClosingFromExit = false;

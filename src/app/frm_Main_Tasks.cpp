@@ -12,6 +12,8 @@
 #include "hostdb/TableChecks.h"
 #include "platform/Locale.h"
 #include "platform/Twips.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/Ui.h"
 #include "schema/SampleVendors.h"
 
 #include <QAction>
@@ -250,8 +252,37 @@ void frm_Main::Update_Level_Segregate() {
 }
 
 void frm_Main::ShowMetrics() {
+    if (mMetricsCounting) {
+        mMetricsAgain = true;
+        return;
+    }
+    mMetricsCounting = true;
+    lbl_Metrics[0]->setText(Metrics::CountingText());
+    lbl_Metrics[0]->show();
+    const QString segregate = appState().gSegregate;
+    const db::ConnectionInfo login = hostdb::sharedConnection().info();
+    auto figures = std::make_shared<Metrics::Figures>();
+    ui::runInBackground(
+        this, [figures, login, segregate] { *figures = Metrics::ReadBeside(login, segregate); },
+        [this, figures](std::exception_ptr failure) {
+            mMetricsCounting = false;
+            if (failure) {
+                lbl_Metrics[0]->clear();
+                reportError(QStringLiteral("frm_Main.ShowMetrics"), failure);
+            } else if (isConnected()) { // not after a log-out meanwhile
+                showFigures(*figures);
+            }
+            if (mMetricsAgain) {
+                mMetricsAgain = false;
+                ShowMetrics();
+                return;
+            }
+            Q_EMIT metricsShown();
+        });
+}
+
+void frm_Main::showFigures(const Metrics::Figures& f) {
     AppState& s = appState();
-    const Metrics::Figures f = Metrics::Read(hostdb::sharedConnection(), s.gSegregate);
     s.gItemsOut = f.itemsOut;
     s.gItemsOverdue = f.overdue;
 

@@ -229,6 +229,20 @@ QString workOrdersGrant() {
     return QStringLiteral("GRANT update, insert, select, delete on ODQ_WorkOrders to public");
 }
 
+QStringList workOrdersIndexes() {
+    return {QStringLiteral("create index if not exists ODQ_WorkOrders_Open on "
+                           "qv.ODQ_WorkOrders (WorkOrderStatus, mTag)"),
+            QStringLiteral("create index if not exists ODQ_WorkOrders_Shipped on "
+                           "qv.ODQ_WorkOrders (ShipDate)")};
+}
+
+QStringList freshInstallation() {
+    return QStringList{vendorsCreateBatch(), vendorsGrant(),       workOrdersCreateBatch(),
+                       workOrdersGrant(),    optionsCreateBatch(), optionsGrant(),
+                       optionsPresetInsert()} +
+           workOrdersIndexes();
+}
+
 QString optionsGrant() {
     return QStringLiteral("GRANT select, update on ODQ_Options to public");
 }

@@ -5,6 +5,8 @@
 #include "app/Metrics.h"
 
 #include <QApplication>
+#include <QSignalSpy>
+#include <QToolButton>
 
 namespace {
 
@@ -161,12 +163,43 @@ TEST_F(StatusFigures, OverdueIsGreyWhileATaskScreenIsOpen) {
     EXPECT_EQ(whileOpen, QApplication::palette().color(QPalette::Disabled, QPalette::Text));
 }
 
-TEST_F(StatusFigures, AFailureReachesTheCaller) {
+// The count runs beside the window: ShowMetrics returns at once with the label
+// saying so, a task opens meanwhile, and the figures come when the count ends
+// (its result can only reach the window through the event loop).
+TEST_F(StatusFigures, TheWindowIsUsableWhileTheFiguresAreCounted) {
+    replaceOrders({{"L1-0001", "Open", QDate(2024, 3, 1), QDate(2024, 3, 14), 100, 0}});
+    registerStandIn(Task::Vendors, QStringLiteral("Vendors"));
+    script.letBackgroundWorkRun(true);
+    auto main = start();
+    QSignalSpy shown(main.get(), &frm_Main::metricsShown);
+    if (main->metricsCounting())
+        ASSERT_TRUE(shown.wait(20000));
+    shown.clear();
+
+    main->ShowMetrics();
+    EXPECT_TRUE(main->metricsCounting());
+    EXPECT_EQ(main->lbl_Metrics[0]->text(), Metrics::CountingText());
+    EXPECT_TRUE(main->lbl_Metrics[0]->isVisible());
+    main->cmd_Vendors->click();
+    EXPECT_EQ(opened(), QStringList{QStringLiteral("Vendors")});
+
+    if (shown.isEmpty())
+        ASSERT_TRUE(shown.wait(20000));
+    EXPECT_FALSE(main->metricsCounting());
+    EXPECT_EQ(main->lbl_Metrics[0]->text(), QStringLiteral("1 item is out."));
+    EXPECT_EQ(main->lbl_Metrics[1]->text(), QStringLiteral(" 1 is overdue."));
+    EXPECT_EQ(appState().gItemsOut, 1);
+    EXPECT_TRUE(errorLocations().isEmpty());
+}
+
+// The count ends after its caller has gone on, so it tells its own failure.
+TEST_F(StatusFigures, AFailureIsToldWhenTheCountEnds) {
     auto main = start();
     exec(QStringLiteral("DROP TABLE ODQ_WorkOrders"));
-    EXPECT_ANY_THROW(main->ShowMetrics());
-    main->mnuFixWorkorders->trigger();
-    EXPECT_EQ(errorLocations(), QStringList{QStringLiteral("frm_Main.mnuFixWorkorders_Click")});
+    main->ShowMetrics();
+    EXPECT_EQ(errorLocations(), QStringList{QStringLiteral("frm_Main.ShowMetrics")});
+    EXPECT_FALSE(main->metricsCounting());
+    EXPECT_TRUE(main->lbl_Metrics[0]->text().isEmpty());
 }
 
 } // namespace

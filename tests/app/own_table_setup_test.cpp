@@ -51,6 +51,12 @@ TEST_F(OwnTables, FirstStartAsksForTheSystemManagerAndCreatesEverything) {
     EXPECT_EQ(ownTablesPresent(), 3);
     EXPECT_EQ(count(QStringLiteral("ODQ_Options")), 1);
     EXPECT_EQ(count(QStringLiteral("ODQ_Vendors")), 0);
+    // The work orders' indexes follow their table.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(name, '|') FROM (SELECT name FROM "
+                                    "sqlite_schema WHERE type = 'index' AND tbl_name = "
+                                    "'ODQ_WorkOrders' AND name LIKE 'ODQ%' ORDER BY name)"))
+                  .toString(),
+              QStringLiteral("ODQ_WorkOrders_Open|ODQ_WorkOrders_Shipped"));
     const AppState& s = appState();
     EXPECT_EQ(s.gSysMgrPassword, password(hoststub::kSystemManagerUid));
     // The preset row is what the start-up loaded.

@@ -108,10 +108,7 @@ QString mtagOf(HostFixture& host, const QString& assetNumber) {
 void createOwnTables(HostFixture&) {
     db::Connection qv;
     qv.open(login(hoststub::kSystemManagerUid));
-    for (const QString& sql : {OwnTables::vendorsCreateBatch(), OwnTables::vendorsGrant(),
-                               OwnTables::workOrdersCreateBatch(), OwnTables::workOrdersGrant(),
-                               OwnTables::optionsCreateBatch(), OwnTables::optionsGrant(),
-                               OwnTables::optionsPresetInsert()})
+    for (const QString& sql : OwnTables::freshInstallation())
         qv.execute(sql);
 }
 

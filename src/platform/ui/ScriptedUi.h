@@ -101,6 +101,11 @@ public:
     void answerPrint(bool accepted);
     const QList<FileRequest>& fileRequests() const { return mFileRequests; }
 
+    // Background work (runInBackground) runs at once, in the caller's order,
+    // unless the script lets it run on its own thread as in the program.
+    void letBackgroundWorkRun(bool onItsOwnThread) { mBackground = onItsOwnThread; }
+    bool backgroundWorkRuns() const { return mBackground; }
+
     const QList<int>& pauses() const { return mPauses; }
     const QStringList& shellOpens() const { return mShellOpens; }
     const QList<StartedProgram>& startedPrograms() const { return mStarted; }
@@ -122,6 +127,7 @@ public:
     [[noreturn]] void end(int code);
 
 private:
+    bool mBackground = false;
     template <typename D> static DialogHandler cast(std::function<void(D&)> handler) {
         return [h = std::move(handler)](QDialog& d) { h(static_cast<D&>(d)); };
     }

@@ -207,6 +207,29 @@ void pause(int ms) {
     }
 }
 
+void runInBackground(QObject* context, std::function<void()> work,
+                     std::function<void(std::exception_ptr)> done) {
+    auto failure = std::make_shared<std::exception_ptr>();
+    auto run = [work = std::move(work), failure] {
+        try {
+            work();
+        } catch (...) {
+            *failure = std::current_exception();
+        }
+    };
+    ScriptedUi* script = ScriptedUi::current();
+    if (script && !script->backgroundWorkRuns()) {
+        run();
+        done(*failure);
+        return;
+    }
+    QThread* thread = QThread::create(std::move(run));
+    QObject::connect(thread, &QThread::finished, context,
+                     [done = std::move(done), failure] { done(*failure); });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
 void doEvents() {
     QCoreApplication::processEvents();
 }

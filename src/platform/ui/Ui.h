@@ -8,6 +8,7 @@
 #include <optional>
 
 class QDialog;
+class QObject;
 class QPrinter;
 class QWidget;
 
@@ -45,6 +46,13 @@ int execModal(QDialog& dialog);
 void pause(int ms);
 // Lets pending window messages run (repaint, timers, queued signals).
 void doEvents();
+
+// Runs work off the window's thread, then done on context's thread with what
+// work threw (null when it succeeded); done is dropped when context is gone
+// by then. Under a script the work runs at once unless the script lets it
+// run in the background.
+void runInBackground(QObject* context, std::function<void()> work,
+                     std::function<void(std::exception_ptr)> done);
 
 // The hourglass pointer, as one program-wide switch: setBusy(true) shows it,
 // setBusy(false) restores the normal pointer, however often either was called.

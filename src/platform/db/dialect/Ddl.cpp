@@ -173,8 +173,10 @@ Tokens translateColumn(const Tokens& def, Context& ctx, QVector<Maintained>& mai
             ++pos;
             out += translateReferences(def, pos, ctx);
         } else if (w.isWord("check") && pos + 1 < def.size() && def[pos + 1].is(TokenKind::Group)) {
+            Context checkCtx = ctx;
+            checkCtx.today.clear(); // checked on every later write, not today
             out << makeWord(QStringLiteral("CHECK"))
-                << makeGroup(rewriteExpression(def[pos + 1].children, ctx, Scope()));
+                << makeGroup(rewriteExpression(def[pos + 1].children, checkCtx, Scope()));
             pos += 2;
         } else {
             reject(QStringLiteral("\"%1\" in the definition of column %2 is not supported")
@@ -251,6 +253,54 @@ std::vector<Step> translateCreateTable(const Tokens& st, Context& ctx) {
         steps.push_back(trigger);
     }
     return steps;
+}
+
+// create [unique] index [if not exists] NAME on [qv.]TABLE (col [asc|desc], ...)
+std::vector<Step> translateCreateIndex(const Tokens& st) {
+    int pos = 1;
+    const bool unique = st.value(pos).isWord("unique");
+    if (unique)
+        ++pos;
+    ++pos; // index
+    const bool ifNotExists = st.value(pos).isWord("if") && st.value(pos + 1).isWord("not") &&
+                             st.value(pos + 2).isWord("exists");
+    if (ifNotExists)
+        pos += 3;
+    const Token name = st.value(pos++);
+    if (!(name.is(TokenKind::Word) || name.is(TokenKind::QuotedName)) ||
+        !st.value(pos).isWord("on"))
+        reject(QStringLiteral("CREATE INDEX needs a name and ON"));
+    ++pos;
+    QString table = st.value(pos++).text;
+    if (st.value(pos).isSymbol(".")) {
+        if (table.compare(QLatin1String("qv"), Qt::CaseInsensitive) != 0)
+            reject(QStringLiteral("an index can only be made on a table of owner qv"));
+        table = st.value(pos + 1).text;
+        pos += 2;
+    }
+    if (table.isEmpty() || pos + 1 != st.size() || !st[pos].is(TokenKind::Group))
+        reject(QStringLiteral("CREATE INDEX %1 needs one table and a column list").arg(name.text));
+    Tokens columns;
+    for (const Tokens& part : splitCommas(st[pos].children)) {
+        if (part.isEmpty() || part.size() > 2 ||
+            !(part[0].is(TokenKind::Word) || part[0].is(TokenKind::QuotedName)) ||
+            (part.size() == 2 && !part[1].isWordIn({"asc", "desc"})))
+            reject(QStringLiteral("the columns of index %1 must be plain names").arg(name.text));
+        if (!columns.isEmpty())
+            columns << makeSymbol(QStringLiteral(","));
+        columns << makeQuotedName(part[0].text);
+        if (part.size() == 2)
+            columns << makeWord(part[1].text.toUpper());
+    }
+    Step s;
+    s.sql = QStringLiteral("CREATE %1INDEX %2%3 ON %4 %5")
+                .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
+                     ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(),
+                     render({makeQuotedName(name.text)}), render({makeQuotedName(table)}),
+                     render({makeGroup(columns)}));
+    s.isDdl = true;
+    s.table = table;
+    return {s};
 }
 
 } // namespace db::dialect

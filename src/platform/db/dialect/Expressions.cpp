@@ -114,6 +114,11 @@ Tokens rewriteTerms(const Tokens& in, Context& ctx, const Scope& scope) {
         if (t.isWord("current") && i + 1 < in.size() && in[i + 1].is(TokenKind::Word)) {
             const QString what = in[i + 1].text.toLower();
             QString fn;
+            if (what == QLatin1String("date") && !ctx.today.isEmpty()) {
+                out << makeString(ctx.today);
+                ++i;
+                continue;
+            }
             if (what == QLatin1String("timestamp"))
                 fn = QStringLiteral("qv_now");
             else if (what == QLatin1String("date"))
@@ -127,6 +132,11 @@ Tokens rewriteTerms(const Tokens& in, Context& ctx, const Scope& scope) {
             }
         }
         if (i + 1 < in.size() && in[i + 1].is(TokenKind::Group) && !isExpressionKeyword(t)) {
+            if (t.isWord("today") && !ctx.today.isEmpty()) {
+                out << makeString(ctx.today);
+                ++i;
+                continue;
+            }
             Tokens args = in[i + 1].children;
             const bool star = args.size() == 1 && args[0].isSymbol("*");
             if (!star)
@@ -327,6 +337,7 @@ Tokens joinText(Tokens t) {
 Tokens rewriteExpression(const Tokens& in, Context& ctx, const Scope& scope) {
     Tokens t = rewriteTerms(in, ctx, scope);
     normaliseDateComparisons(t, ctx, scope);
+    rewriteDateRanges(t, ctx, scope);
     return joinText(std::move(t));
 }
 

@@ -28,6 +28,11 @@ struct Scope {
 struct Context {
     Catalog* catalog = nullptr;
     QSet<QString> variables; // declared batch variables, lower case
+    // today(*) as a "yyyy-mm-dd" literal, read from the clock once per command:
+    // the engine then sees a constant it can compare with an index instead of
+    // calling a function on every row. Empty where the value must stay a call
+    // (a column's check in DDL is evaluated long after the statement).
+    QString today;
 
     // Batches declare a handful of variables; comparing without a lower-case
     // copy keeps the common case (no variables) free.
@@ -66,6 +71,10 @@ QString columnTypeInScope(const Context& ctx, const Scope& scope, const QString&
 
 bool isDateTypeName(const QString& declared);
 
+// Comparisons of a date column's year (and month) with a constant become
+// half-open date ranges the engine can answer from an index.
+void rewriteDateRanges(Tokens& tokens, const Context& ctx, const Scope& scope);
+
 // Splits at top-level commas.
 QVector<Tokens> splitCommas(const Tokens& tokens);
 Tokens joinCommas(const QVector<Tokens>& parts);
@@ -75,5 +84,6 @@ void dropTrailingCommas(Tokens& tokens);
 
 // Host DDL and its companions.
 std::vector<Step> translateCreateTable(const Tokens& statement, Context& ctx);
+std::vector<Step> translateCreateIndex(const Tokens& statement);
 
 } // namespace db::dialect

@@ -1,6 +1,7 @@
 #include "Translator.h"
 
 #include "Rewrite.h"
+#include "platform/Clock.h"
 #include "platform/db/DbError.h"
 
 #include <QDate>
@@ -96,7 +97,13 @@ void translateOne(const Tokens& st, Context& ctx, std::vector<Step>& steps) {
                 steps.push_back(std::move(s));
             return;
         }
-        reject(QStringLiteral("only CREATE TABLE is supported, not CREATE %1")
+        if (st.size() > 2 &&
+            (st[1].isWord("index") || (st[1].isWord("unique") && st[2].isWord("index")))) {
+            for (Step& s : translateCreateIndex(st))
+                steps.push_back(std::move(s));
+            return;
+        }
+        reject(QStringLiteral("only CREATE TABLE and CREATE INDEX are supported, not CREATE %1")
                    .arg(st.size() > 1 ? st[1].text : QString()));
     }
     if (first.isWord("drop")) {
@@ -198,6 +205,7 @@ Plan translate(const QString& sql, Catalog* catalog) {
     Plan plan;
     Context ctx;
     ctx.catalog = catalog;
+    ctx.today = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
     if (isCompound(all)) {
         plan.compound = true;
         all.removeFirst();

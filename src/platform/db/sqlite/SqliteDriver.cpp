@@ -260,6 +260,10 @@ void SqliteDriver::open(const ConnectionInfo& info) {
         // 64 MB of it in memory rather than reading the file anew each time.
         exec("PRAGMA cache_size = -65536");
         exec("PRAGMA temp_store = MEMORY");
+        // Reading a long history through the file's pages in place, rather than
+        // copying each page into the cache, takes a quarter to a third off the
+        // status figures and the largest reports (address space, not memory).
+        exec("PRAGMA mmap_size = 1073741824");
         // With a write-ahead log, NORMAL loses at most the last commits on a power
         // cut and never corrupts the file; a rollback journal keeps FULL.
         if (journalMode() == QLatin1String("wal"))
