@@ -227,6 +227,9 @@ void runInBackground(QObject* context, std::function<void()> work,
     QObject::connect(thread, &QThread::finished, context,
                      [done = std::move(done), failure] { done(*failure); });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    // A program that ends while the work runs waits for it, so that the work
+    // never outlives the objects it reads.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, thread, [thread] { thread->wait(); });
     thread->start();
 }
 
