@@ -35,12 +35,7 @@ struct BigHistory {
     ui::ScriptedUi script; // no prompt may wait for a user
 
     BigHistory() {
-        bigdata::Options options;
-        options.items = 100000;
-        options.workOrders = 200000;
-        options.openPercent = 10;
-        options.referenceDate = QDate(2024, 3, 15);
-        Clock::setFixed(QDateTime(options.referenceDate, QTime(10, 30)));
+        const bigdata::Options options = bigdata::history(200000, 10);
         bigdata::layOut(dir.path(), options);
 
         bigdata::logInAsDemo();

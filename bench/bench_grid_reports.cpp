@@ -43,12 +43,7 @@ struct BigReports {
     std::unique_ptr<frm_Reports_Canned> screen;
 
     BigReports() {
-        bigdata::Options options;
-        options.items = 100000;
-        options.workOrders = kWorkOrders;
-        options.openPercent = 0;
-        options.referenceDate = QDate(2024, 3, 15);
-        Clock::setFixed(QDateTime(options.referenceDate, QTime(10, 30)));
+        const bigdata::Options options = bigdata::history(kWorkOrders, 0);
         bigdata::layOut(dir.path(), options);
 
         bigdata::logInAsDemo();

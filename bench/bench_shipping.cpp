@@ -45,13 +45,8 @@ struct BigShipping {
     QString databasePath;
 
     BigShipping() {
-        bigdata::Options options;
-        options.items = 100000;
-        options.workOrders = 200000;
-        options.openPercent = 10;
-        options.referenceDate = QDate(2024, 3, 15);
+        bigdata::Options options = bigdata::history(200000, 10);
         options.indexes = false; // added by the *_WithStatusIndex steps
-        Clock::setFixed(QDateTime(options.referenceDate, QTime(10, 30)));
         databasePath = bigdata::layOut(dir.path(), options).databasePath;
 
         bigdata::logInAsDemo();

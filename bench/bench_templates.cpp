@@ -43,12 +43,8 @@ struct BigTemplates {
     QString path;
 
     BigTemplates() {
-        bigdata::Options options;
+        bigdata::Options options = bigdata::history(kWorkOrders, 100);
         options.items = kWorkOrders;
-        options.workOrders = kWorkOrders;
-        options.openPercent = 100;
-        options.referenceDate = QDate(2024, 3, 15);
-        Clock::setFixed(QDateTime(options.referenceDate, QTime(10, 30)));
         const hoststub::Installation inst = bigdata::layOut(dir.path(), options);
         path = QDir(inst.reportDir).filePath(kTemplate);
         QFile::copy(QDir(QStringLiteral(SENDAWAY_SAMPLES_DIR)).filePath(kTemplate), path);

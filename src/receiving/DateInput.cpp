@@ -1,12 +1,11 @@
 #include "DateInput.h"
 
 #include "platform/Locale.h"
+#include "platform/ui/CalendarPopup.h"
 
 #include <QAction>
-#include <QCalendarWidget>
 #include <QRegularExpression>
 #include <QStyle>
-#include <QVBoxLayout>
 
 namespace receiving {
 namespace {
@@ -120,24 +119,11 @@ void DateInput::focusOutEvent(QFocusEvent* event) {
 void DateInput::showCalendar() {
     if (!isEnabled() || isReadOnly())
         return;
-    auto* popup = new QWidget(this, Qt::Popup);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    auto* calendar = new QCalendarWidget(popup);
-    calendar->setGridVisible(true);
-    if (date().isValid())
-        calendar->setSelectedDate(date());
-    auto* layout = new QVBoxLayout(popup);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(calendar);
-    connect(calendar, &QCalendarWidget::clicked, this, [this, popup](const QDate& picked) {
-        popup->close();
+    ui::popUpCalendar(this, date(), [this](const QDate& picked) {
         setDate(picked);
         Q_EMIT dateChanged(picked);
         Q_EMIT closeUp();
     });
-    popup->move(mapToGlobal(QPoint(0, height())));
-    popup->show();
-    calendar->setFocus();
 }
 
 } // namespace receiving

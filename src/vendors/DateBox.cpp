@@ -1,11 +1,11 @@
 #include "DateBox.h"
 
+#include "platform/ui/CalendarPopup.h"
+
 #include <QAction>
-#include <QCalendarWidget>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QStyle>
-#include <QVBoxLayout>
 
 namespace vendors {
 
@@ -64,24 +64,10 @@ void DateBox::focusOutEvent(QFocusEvent* event) {
 void DateBox::showCalendar() {
     if (!isEnabled() || isReadOnly())
         return;
-    auto* popup = new QWidget(this, Qt::Popup);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    auto* calendar = new QCalendarWidget(popup);
-    calendar->setGridVisible(true);
-    if (mDate.toDate().isValid())
-        calendar->setSelectedDate(mDate.toDate());
-    auto* layout = new QVBoxLayout(popup);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(calendar);
-    connect(calendar, &QCalendarWidget::clicked, this, [this, popup](const QDate& picked) {
-        popup->close();
+    ui::popUpCalendar(this, mDate.toDate(), [this](const QDate& picked) {
         setDate(picked);
         Q_EMIT dateEdited(mDate);
     });
-    popup->adjustSize();
-    popup->move(mapToGlobal(QPoint(0, height())));
-    popup->show();
-    calendar->setFocus();
 }
 
 } // namespace vendors

@@ -12,6 +12,7 @@
 #include "support/HostFixture.h"
 #include "support/OwnTablesSeed.h"
 #include "support/QtPrinters.h"
+#include "support/SharedLogin.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -43,17 +44,8 @@ protected:
     }
 
     void logIn(const char* uid) {
+        ownseed::logInAs(uid);
         AppState& s = appState();
-        s.gConn = std::make_unique<db::Connection>();
-        s.gConn->open(ownseed::login(uid));
-        s.gLoggedIn = true;
-        s.gUID = QString::fromLatin1(uid);
-        s.gSegregate = user(s.gUID).segregate;
-        s.gUserLevel = user(s.gUID).level;
-        s.gDesktop = QStringLiteral("Default");
-        s.gTitleSet = 1;
-        s.gDateFormat = QStringLiteral("m/d/yyyy");
-        General::Open_Me2Customiz_And_DbConfig();
         s.gOpt_ServiceTypeLabel_1 = QStringLiteral("Just Calibrate");
         s.gOpt_ServiceTypeLabel_2 = QStringLiteral("Repair if needed - call first");
         s.gOpt_ServiceTypeLabel_3 = QStringLiteral("Provide As-Found data");

@@ -12,6 +12,7 @@
 #include "support/HostFixture.h"
 #include "support/OwnTablesSeed.h"
 #include "support/QtPrinters.h"
+#include "support/SharedLogin.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,18 +33,8 @@ protected:
         resetAppState();
         Locale::setUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         ownseed::seed(*this);
-        AppState& s = appState();
-        s.gConn = std::make_unique<db::Connection>();
-        s.gConn->open(ownseed::login(hoststub::kLab1Uid));
-        s.gLoggedIn = true;
-        s.gUID = QString::fromLatin1(hoststub::kLab1Uid);
-        s.gSegregate = user(s.gUID).segregate;
-        s.gUserLevel = user(s.gUID).level;
-        s.gDesktop = QStringLiteral("Default");
-        s.gTitleSet = 1;
-        s.gDateFormat = QStringLiteral("m/d/yyyy");
-        s.gReportDir = reportDir();
-        General::Open_Me2Customiz_And_DbConfig();
+        ownseed::logInAs(hoststub::kLab1Uid);
+        appState().gReportDir = reportDir();
     }
     void TearDown() override {
         mScreen.reset();

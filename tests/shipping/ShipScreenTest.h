@@ -13,6 +13,7 @@
 #include "support/HostFixture.h"
 #include "support/OwnTablesSeed.h"
 #include "support/QtPrinters.h"
+#include "support/SharedLogin.h"
 #include "vendors/VendorListCombo.h"
 
 #include <QApplication>
@@ -67,20 +68,10 @@ protected:
     virtual void arrangeTables() { ownseed::seed(*this); }
 
     void logIn(const char* uid) {
+        ownseed::logInAs(uid);
         AppState& s = appState();
-        s.gConn = std::make_unique<db::Connection>();
-        s.gConn->open(ownseed::login(uid));
-        s.gLoggedIn = true;
-        s.gUID = QString::fromLatin1(uid);
-        s.gSegregate = user(s.gUID).segregate;
-        s.gUserLevel = user(s.gUID).level;
-        s.gDesktop = QStringLiteral("Default");
-        s.gTitleSet = 1;
-        s.gFieldSep = QString(QChar(31));
-        s.gDateFormat = QStringLiteral("m/d/yyyy");
         s.gRequiredColor = 0x00C0FFFF;
         s.gReportDir = reportDir();
-        General::Open_Me2Customiz_And_DbConfig();
         General::Get_NonWorkDays();
         General::Get_Options();
     }
