@@ -36,7 +36,7 @@ struct BigHistory {
 
     BigHistory() {
         const bigdata::Options options = bigdata::history(200000, 10);
-        bigdata::layOut(dir.path(), options);
+        bigdata::layOutForReading(dir.path(), options);
 
         bigdata::logInAsDemo();
     }

@@ -44,7 +44,7 @@ struct BigReports {
 
     BigReports() {
         const bigdata::Options options = bigdata::history(kWorkOrders, 0);
-        bigdata::layOut(dir.path(), options);
+        bigdata::layOutForReading(dir.path(), options);
 
         bigdata::logInAsDemo();
         AppState& s = appState();

@@ -45,7 +45,7 @@ struct BigTemplates {
     BigTemplates() {
         bigdata::Options options = bigdata::history(kWorkOrders, 100);
         options.items = kWorkOrders;
-        const hoststub::Installation inst = bigdata::layOut(dir.path(), options);
+        const hoststub::Installation inst = bigdata::layOutForReading(dir.path(), options);
         path = QDir(inst.reportDir).filePath(kTemplate);
         QFile::copy(QDir(QStringLiteral(SENDAWAY_SAMPLES_DIR)).filePath(kTemplate), path);
 

@@ -8,6 +8,9 @@
 #include "schema/Options.h"
 #include "schema/OwnTables.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 #include <random>
 #include <sqlite3.h>
@@ -171,6 +174,34 @@ hoststub::Installation layOut(const QString& dir, const Options& options) {
     qputenv("WINDIR", inst.windowsDir.toUtf8());
     createOwnTables(inst, options.indexes);
     fillOwnTables(inst, options, today);
+    return inst;
+}
+
+hoststub::Installation layOutForReading(const QString& dir, const Options& options) {
+    const QString cache = qEnvironmentVariable("SENDAWAY_BENCH_CACHE");
+    if (cache.isEmpty())
+        return layOut(dir, options);
+    const QString name =
+        QStringLiteral("i%1-v%2-w%3-o%4-s%5-%6-%7")
+            .arg(options.items)
+            .arg(options.vendors)
+            .arg(options.workOrders)
+            .arg(options.openPercent)
+            .arg(options.seed)
+            .arg(options.indexes ? QStringLiteral("ix") : QStringLiteral("noix"))
+            .arg(options.referenceDate.isValid() ? options.referenceDate.toString(Qt::ISODate)
+                                                 : QStringLiteral("today"));
+    const QString folder = QDir(cache).filePath(name);
+    const QString complete = QDir(folder).filePath(QStringLiteral("complete"));
+    if (!QFileInfo::exists(complete)) {
+        QDir(folder).removeRecursively();
+        layOut(folder, options);
+        QFile mark(complete);
+        mark.open(QIODevice::WriteOnly);
+    }
+    const hoststub::Installation inst = hoststub::installationAt(folder);
+    qputenv("ODBCINI", inst.odbcIniPath.toUtf8());
+    qputenv("WINDIR", inst.windowsDir.toUtf8());
     return inst;
 }
 

@@ -28,6 +28,12 @@ Options history(int workOrders, int openPercent);
 // paths; ODBCINI and WINDIR are left pointing at it. Throws hoststub::HostError.
 hoststub::Installation layOut(const QString& dir, const Options& options);
 
+// As layOut, for benchmarks that only read: when SENDAWAY_BENCH_CACHE names a
+// folder, the installation is laid out there once per set of options and taken
+// as it is on later runs (a large history takes minutes to make); otherwise it
+// is laid out in dir.
+hoststub::Installation layOutForReading(const QString& dir, const Options& options);
+
 // Logs the unrestricted demo user in on gConn as start-up leaves it: field
 // titles and non-work days loaded, the options row in the mirror, US dates.
 void logInAsDemo();
