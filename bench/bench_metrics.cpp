@@ -33,7 +33,7 @@ struct BigMetrics {
     BigMetrics() {
         bigdata::Options options = bigdata::history(gWorkOrders, 10);
         options.indexes = false; // added later, to show what they bring
-        databasePath = bigdata::layOutForReading(dir.path(), options).databasePath;
+        databasePath = bigdata::layOut(dir.path(), options).databasePath;
         bigdata::logInAsDemo();
     }
 };

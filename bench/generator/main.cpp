@@ -12,8 +12,31 @@
 namespace {
 
 const char* kUsage = "usage: sendaway-bigdata DIR [--items N] [--workorders N] [--vendors N]\n"
+                     "       sendaway-bigdata --for-benchmarks N [N ...]\n"
                      "Lays out a demo installation in DIR (which must not exist yet) with many\n"
-                     "items, the program's own tables, vendors and work orders.\n";
+                     "items, the program's own tables, vendors and work orders.\n"
+                     "--for-benchmarks lays out the benchmarks' shared history of N work orders\n"
+                     "(10 % open, 100,000 items) in the folder SENDAWAY_BENCH_CACHE names, where\n"
+                     "benchmarks that only read take it instead of making their own.\n";
+
+int layOutForBenchmarks(const QStringList& counts, QTextStream& err) {
+    if (qEnvironmentVariableIsEmpty("SENDAWAY_BENCH_CACHE")) {
+        err << "Set SENDAWAY_BENCH_CACHE to the folder that keeps the installations.\n";
+        return 2;
+    }
+    for (const QString& count : counts) {
+        bool ok = false;
+        const int workOrders = count.toInt(&ok);
+        if (!ok || workOrders < 0 || workOrders > 10000000) {
+            err << "Not a number of work orders: " << count << "\n" << kUsage;
+            return 2;
+        }
+        const hoststub::Installation inst =
+            bigdata::layOutForReading(QString(), bigdata::history(workOrders, 10));
+        QTextStream(stdout) << workOrders << " work orders: " << inst.dir << "\n";
+    }
+    return 0;
+}
 
 bool readCount(const QStringList& args, const QString& name, int* value) {
     const int i = args.indexOf(name);
@@ -31,9 +54,22 @@ int main(int argc, char* argv[]) {
     hoststub::registerProcedures();
     const QStringList args = app.arguments().mid(1);
     QTextStream err(stderr);
-    if (args.isEmpty() || args.contains(QStringLiteral("--help")) || args.first().startsWith(QLatin1Char('-'))) {
+    if (args.isEmpty() || args.contains(QStringLiteral("--help")) ||
+        (args.first().startsWith(QLatin1Char('-')) &&
+         args.first() != QLatin1String("--for-benchmarks"))) {
         err << kUsage;
         return args.contains(QStringLiteral("--help")) ? 0 : 2;
+    }
+    if (args.first() == QLatin1String("--for-benchmarks")) {
+        try {
+            return layOutForBenchmarks(args.mid(1), err);
+        } catch (const hoststub::HostError& e) {
+            err << e.message() << "\n";
+            return 1;
+        } catch (const db::DbError& e) {
+            err << db::hexNumber(e.number()) << ": " << e.description() << "\n";
+            return 1;
+        }
     }
     bigdata::Options o;
     if (!readCount(args, QStringLiteral("--items"), &o.items) ||
