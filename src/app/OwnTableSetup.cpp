@@ -12,6 +12,7 @@
 #include "schema/OwnTables.h"
 #include "schema/SampleVendors.h"
 
+#include <QSettings>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,13 @@ const QString kInitMessage =
                    "altered.\n\nLog-in as the System Manager.");
 const QString kWrongManagerPassword =
     QStringLiteral("Incorrect System Manager password. Try again?");
+const QString kIndexOffer = QStringLiteral(
+    "Sendaway can read a long history of work orders much faster with two indexes this "
+    "installation does not have yet. Create them now?\n\nThis needs the System Manager's "
+    "password; your data is not changed.");
+const QString kIndexCaption = QStringLiteral("Indexes...");
+const QString kIndexMessage =
+    QStringLiteral("Creating the indexes of the work orders.\n\nLog-in as the System Manager.");
 const QString kRemoveCaption = QStringLiteral("Notice:");
 const QString kRemoveMessage =
     QStringLiteral("Only the System Manager can do this.\n\nLog-in as the System Manager.");
@@ -66,42 +74,15 @@ bool OwnTableSetup::Init_ODQ() {
         const bool haveVendors = General::TableExists(QStringLiteral("ODQ_Vendors"));
         const bool haveWorkOrders = General::TableExists(QStringLiteral("ODQ_WorkOrders"));
         const bool haveOptions = General::TableExists(QStringLiteral("ODQ_Options"));
-        if (haveVendors && haveWorkOrders && haveOptions)
+        if (haveVendors && haveWorkOrders && haveOptions) {
+            OfferWorkOrderIndexes();
             return true;
+        }
 
-        for (;;) {
-            if (s.gSysMgrPassword.isEmpty()) {
-                s.gPwdDlgCaption = kInitCaption;
-                s.gPwdDlgMessage = kInitMessage;
-                s.gPwdDlgUserID.clear();
-                s.gPwdDlgPassword.clear();
-                frm_GetQVpassword dialog(mMain.owner);
-                ui::execModal(dialog);
-                if (s.gPwdDlgCancelled) {
-                    mMain.logOut();
-                    return false;
-                }
-                s.gSysMgrPassword = s.gPwdDlgPassword;
-            }
-            manager = std::make_unique<db::Connection>();
-            try {
-                manager->open(managerConnectionText(s.gSysMgrPassword));
-            } catch (const db::DbError& e) {
-                if (e.number() != db::err::LoginRejected)
-                    throw;
-                if (ui::msgBox(kWrongManagerPassword, ui::Buttons::OkCancel, ui::Icon::Question,
-                               QStringLiteral("Warning")) == ui::Answer::Ok) {
-                    s.gSysMgrPassword.clear();
-                    continue;
-                }
-                ignoreErrors([&] {
-                    if (manager->isOpen())
-                        manager->close();
-                });
-                mMain.closeMainWindow();
-                ui::endProgram(0);
-            }
-            break;
+        manager = openManager(kInitCaption, kInitMessage);
+        if (!manager) {
+            mMain.logOut();
+            return false;
         }
 
         // The work orders refer to the vendors, so the vendors come first.
@@ -129,6 +110,86 @@ bool OwnTableSetup::Init_ODQ() {
         mMain.logOut();
         return false;
     }
+}
+
+std::unique_ptr<db::Connection> OwnTableSetup::openManager(const QString& caption,
+                                                           const QString& message) {
+    AppState& s = appState();
+    for (;;) {
+        if (s.gSysMgrPassword.isEmpty()) {
+            s.gPwdDlgCaption = caption;
+            s.gPwdDlgMessage = message;
+            s.gPwdDlgUserID.clear();
+            s.gPwdDlgPassword.clear();
+            frm_GetQVpassword dialog(mMain.owner);
+            ui::execModal(dialog);
+            if (s.gPwdDlgCancelled)
+                return nullptr;
+            s.gSysMgrPassword = s.gPwdDlgPassword;
+        }
+        auto manager = std::make_unique<db::Connection>();
+        try {
+            manager->open(managerConnectionText(s.gSysMgrPassword));
+            return manager;
+        } catch (const db::DbError& e) {
+            if (e.number() != db::err::LoginRejected)
+                throw;
+            if (ui::msgBox(kWrongManagerPassword, ui::Buttons::OkCancel, ui::Icon::Question,
+                           QStringLiteral("Warning")) == ui::Answer::Ok) {
+                s.gSysMgrPassword.clear();
+                continue;
+            }
+            ignoreErrors([&] {
+                if (manager->isOpen())
+                    manager->close();
+            });
+            mMain.closeMainWindow();
+            ui::endProgram(0);
+        }
+    }
+}
+
+void OwnTableSetup::OfferWorkOrderIndexes() {
+    QStringList missing;
+    ignoreErrors([&] {
+        QStringList present;
+        db::Recordset rs =
+            hostdb::sharedConnection().openRecordset(OwnTables::workOrdersIndexesPresent());
+        for (; !rs.eof(); rs.moveNext())
+            present << rs.value(0).toString().toLower();
+        const QStringList names = OwnTables::workOrdersIndexNames();
+        for (const QString& name : names)
+            if (!present.contains(name.toLower()))
+                missing << name;
+    });
+    if (missing.isEmpty())
+        return;
+    QSettings settings(QStringLiteral("Sendaway"), QStringLiteral("Sendaway"));
+    const QString declinedKey =
+        QStringLiteral("Declined work order indexes/") + appState().gDSN.toLower();
+    if (settings.value(declinedKey).toBool())
+        return;
+    if (ui::msgBox(kIndexOffer, ui::Buttons::YesNo, ui::Icon::Question,
+                   QStringLiteral("Notice...")) != ui::Answer::Yes) {
+        settings.setValue(declinedKey, true);
+        return;
+    }
+    reportErrors("frm_Main.OfferWorkOrderIndexes", [&] {
+        std::unique_ptr<db::Connection> manager = openManager(kIndexCaption, kIndexMessage);
+        if (!manager)
+            return;
+        ui::BusyPointer busy;
+        QStringList refusals;
+        for (const QString& index : OwnTables::workOrdersIndexes())
+            if (!runKeepingErrors(*manager, index))
+                refusals << manager->errors().first().description();
+        ignoreErrors([&] { manager->close(); });
+        if (!refusals.isEmpty())
+            ui::msgBox(QStringLiteral("The indexes could not be created; the work orders are "
+                                      "read as before.\n\n") +
+                           refusals.join(QLatin1Char('\n')),
+                       ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Notice..."));
+    });
 }
 
 void OwnTableSetup::CreateTable_Vendors(db::Connection& manager) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -30,6 +31,12 @@ public:
     // password asks again or, declined, ends the program.
     bool Init_ODQ();
 
+    // An installation made before the work orders had their indexes reads a
+    // long history slowly: offers to create the missing ones as the system
+    // manager. A user who declines is not asked again on this workstation for
+    // that data source. Any failure only leaves the reads as slow as before.
+    void OfferWorkOrderIndexes();
+
     // Each runs its table's create batch and grant on the system manager's
     // connection, telling the user about a statement that failed.
     void CreateTable_Vendors(db::Connection& manager);
@@ -48,5 +55,11 @@ public:
     static QString managerConnectionText(const QString& password);
 
 private:
+    // A connection of the system manager, asking for the password (with the
+    // given caption and message) unless gSysMgrPassword holds it; a wrong one
+    // asks again. Null when the user declined the dialog; a wrong password not
+    // retried ends the program.
+    std::unique_ptr<db::Connection> openManager(const QString& caption, const QString& message);
+
     MainWindowActions mMain;
 };

@@ -236,6 +236,14 @@ QStringList workOrdersIndexes() {
                            "qv.ODQ_WorkOrders (ShipDate)")};
 }
 
+QStringList workOrdersIndexNames() {
+    return {QStringLiteral("ODQ_WorkOrders_Open"), QStringLiteral("ODQ_WorkOrders_Shipped")};
+}
+
+QString workOrdersIndexesPresent() {
+    return QStringLiteral("select iname from sys.sysindexes where tname = 'ODQ_WorkOrders'");
+}
+
 QStringList freshInstallation() {
     return QStringList{vendorsCreateBatch(), vendorsGrant(),       workOrdersCreateBatch(),
                        workOrdersGrant(),    optionsCreateBatch(), optionsGrant(),

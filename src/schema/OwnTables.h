@@ -20,6 +20,10 @@ QString optionsGrant();
 // an item, this year's shipments), run after the work orders' create batch.
 // They only make reads faster: a table without them works the same.
 QStringList workOrdersIndexes();
+// The names of those indexes, as workOrdersIndexes creates them.
+QStringList workOrdersIndexNames();
+// The names of the indexes the work orders have ("iname").
+QString workOrdersIndexesPresent();
 
 // Everything the system manager runs on a new installation, in order: each
 // table's create batch and grant, the preset options row and the indexes.

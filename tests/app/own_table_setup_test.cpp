@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSettings>
 #include <QToolButton>
 
 namespace {
@@ -99,6 +100,76 @@ TEST_F(OwnTables, OnlyTheMissingOptionsTableIsCreated) {
     EXPECT_EQ(count(QStringLiteral("ODQ_Options")), 1);
     EXPECT_TRUE(seedIntact());
     EXPECT_EQ(appState().gOpt_Phrase_Out, QStringLiteral("@Vendor"));
+    EXPECT_TRUE(errorLocations().isEmpty());
+}
+
+class WorkOrderIndexes : public OwnTables {
+protected:
+    void SetUp() override {
+        OwnTables::SetUp();
+        ownseed::seed(*this);
+        // What an earlier test declined is not this test's answer.
+        QSettings(QStringLiteral("Sendaway"), QStringLiteral("Sendaway"))
+            .remove(QStringLiteral("Declined work order indexes"));
+    }
+    QString indexes() {
+        return scalar(QStringLiteral("SELECT group_concat(name, '|') FROM (SELECT name FROM "
+                                     "sqlite_schema WHERE type = 'index' AND tbl_name = "
+                                     "'ODQ_WorkOrders' AND name LIKE 'ODQ%' ORDER BY name)"))
+            .toString();
+    }
+    void restart() {
+        resetAppState();
+        start();
+    }
+};
+
+// An installation made before the indexes existed gets them when the user
+// agrees and the system manager logs in; the next start asks nothing.
+TEST_F(WorkOrderIndexes, MissingOnesAreOfferedAndMadeAsTheSystemManager) {
+    exec(QStringLiteral("DROP INDEX ODQ_WorkOrders_Open"));
+    script.answer(ui::Answer::Yes);
+    answerManager();
+    start();
+    ASSERT_EQ(script.prompts().size(), 1);
+    EXPECT_TRUE(script.prompts().first().text.contains(QStringLiteral("Create them now?")));
+    EXPECT_EQ(script.prompts().first().buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(managerDialogs(), 1);
+    EXPECT_EQ(indexes(), QStringLiteral("ODQ_WorkOrders_Open|ODQ_WorkOrders_Shipped"));
+    EXPECT_TRUE(appState().gLoggedIn);
+    EXPECT_TRUE(seedIntact());
+
+    restart();
+    EXPECT_EQ(script.prompts().size(), 1);
+    EXPECT_EQ(managerDialogs(), 1);
+    EXPECT_TRUE(errorLocations().isEmpty());
+}
+
+TEST_F(WorkOrderIndexes, DeclinedOnceTheyAreNotOfferedAgain) {
+    exec(QStringLiteral("DROP INDEX ODQ_WorkOrders_Open"));
+    exec(QStringLiteral("DROP INDEX ODQ_WorkOrders_Shipped"));
+    script.answer(ui::Answer::No);
+    start();
+    EXPECT_EQ(script.prompts().size(), 1);
+    EXPECT_EQ(managerDialogs(), 0);
+    EXPECT_EQ(indexes(), QString());
+    EXPECT_TRUE(appState().gLoggedIn);
+
+    restart();
+    EXPECT_EQ(script.prompts().size(), 1);
+    EXPECT_TRUE(appState().gLoggedIn);
+}
+
+// Declining the password dialog only leaves the reads as they were: the user
+// stays logged in.
+TEST_F(WorkOrderIndexes, DecliningThePasswordKeepsTheUserLoggedIn) {
+    exec(QStringLiteral("DROP INDEX ODQ_WorkOrders_Shipped"));
+    script.answer(ui::Answer::Yes);
+    cancelManager();
+    start();
+    EXPECT_EQ(managerDialogs(), 1);
+    EXPECT_EQ(indexes(), QStringLiteral("ODQ_WorkOrders_Open"));
+    EXPECT_TRUE(appState().gLoggedIn);
     EXPECT_TRUE(errorLocations().isEmpty());
 }
 

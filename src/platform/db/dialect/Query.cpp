@@ -53,6 +53,12 @@ const char* kSysTables =
     "AS table_type, 'qv' AS creator FROM sqlite_schema WHERE type IN ('table', 'view') "
     "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'sys\\_%' ESCAPE '\\'";
 
+// The host's catalog of indexes, by index and table name.
+const char* kSysIndexes =
+    "SELECT name COLLATE NOCASE AS iname, tbl_name COLLATE NOCASE AS tname, 'qv' AS creator, "
+    "'qv' AS icreator FROM sqlite_schema WHERE type = 'index' "
+    "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'";
+
 struct JoinPart {
     Tokens joinWords;
     TableRef ref;
@@ -457,12 +463,16 @@ TableRef readTableRef(const Tokens& tokens, int& pos, Context& ctx, bool allowAl
                 tokenize(QLatin1Char('(') + QString::fromLatin1(kSysColumns) + QLatin1Char(')'));
             static const Tokens sysTables =
                 tokenize(QLatin1Char('(') + QString::fromLatin1(kSysTables) + QLatin1Char(')'));
+            static const Tokens sysIndexes =
+                tokenize(QLatin1Char('(') + QString::fromLatin1(kSysIndexes) + QLatin1Char(')'));
             if (n == QLatin1String("dummy"))
                 ref.tokens = derivedTable(dummy, name);
             else if (n == QLatin1String("syscolumns"))
                 ref.tokens = derivedTable(sysColumns, name);
             else if (n == QLatin1String("systable") || n == QLatin1String("systab"))
                 ref.tokens = derivedTable(sysTables, name);
+            else if (n == QLatin1String("sysindexes"))
+                ref.tokens = derivedTable(sysIndexes, name);
             else
                 reject(QStringLiteral("the system table sys.%1 is not available").arg(name));
         } else if (owner.isEmpty() ||
