@@ -53,6 +53,27 @@ const char* kSysTables =
     "AS table_type, 'qv' AS creator FROM sqlite_schema WHERE type IN ('table', 'view') "
     "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'sys\\_%' ESCAPE '\\'";
 
+// The same catalogues on PostgreSQL: owners are schemas, the system manager's
+// is qv, a segregate's is its name in lower case.
+const char* kPgSysColumns =
+    "SELECT CASE n.nspname WHEN 'qv' THEN 'qv' ELSE upper(n.nspname) END AS creator, "
+    "CAST(c.relname AS citext) AS tname, CAST(a.attname AS citext) AS cname, "
+    "format_type(a.atttypid, a.atttypmod) AS coltype, CAST(a.attnum AS int) AS colno, "
+    "CASE WHEN a.attnotnull THEN 'N' ELSE 'Y' END AS nulls, "
+    "CASE WHEN EXISTS (SELECT 1 FROM pg_index AS x WHERE x.indrelid = c.oid AND x.indisprimary "
+    "AND a.attnum = ANY (x.indkey)) THEN 'Y' ELSE 'N' END AS in_primary_key "
+    "FROM pg_class AS c JOIN pg_namespace AS n ON n.oid = c.relnamespace "
+    "JOIN pg_attribute AS a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+    "WHERE c.relkind IN ('r', 'v') AND n.nspname NOT IN ('pg_catalog', 'information_schema', "
+    "'public', 'pg_toast')";
+
+const char* kPgSysTables =
+    "SELECT CAST(c.relname AS citext) AS table_name, CASE c.relkind WHEN 'v' THEN 'VIEW' "
+    "ELSE 'BASE' END AS table_type, CASE n.nspname WHEN 'qv' THEN 'qv' ELSE upper(n.nspname) END "
+    "AS creator FROM pg_class AS c JOIN pg_namespace AS n ON n.oid = c.relnamespace "
+    "WHERE c.relkind IN ('r', 'v') AND n.nspname NOT IN ('pg_catalog', 'information_schema', "
+    "'public', 'pg_toast')";
+
 struct JoinPart {
     Tokens joinWords;
     TableRef ref;
@@ -166,6 +187,13 @@ bool isAliasLiteral(const Tokens& item) {
     }
 }
 
+bool isBareColumn(const Tokens& item) {
+    const bool name = item.size() == 1 && isNamePart(item[0]);
+    const bool qualified =
+        item.size() == 3 && isNamePart(item[0]) && item[1].isSymbol(".") && isNamePart(item[2]);
+    return (name || qualified) && !item.last().isWordIn({"null", "true", "false"});
+}
+
 Tokens translateSelectItem(Tokens item, Context& ctx, const Scope& scope) {
     QString alias;
     bool hasAlias = false;
@@ -186,6 +214,11 @@ Tokens translateSelectItem(Tokens item, Context& ctx, const Scope& scope) {
     Tokens out = rewriteExpression(item, ctx, scope);
     if (!hasAlias && lonelyVariable) {
         alias = item[0].text;
+        hasAlias = true;
+    }
+    // A bare column is named as the statement wrote it, not folded.
+    if (!hasAlias && ctx.postgres() && !lonelyVariable && isBareColumn(out)) {
+        alias = item.last().text;
         hasAlias = true;
     }
     if (hasAlias)
@@ -334,7 +367,7 @@ Tokens translateUpdate(const Tokens& in, Context& ctx, QString* target) {
             reject(QStringLiteral("an assignment after SET is incomplete"));
         const QString column = bareColumn(a.mid(0, eq));
         Tokens value = rewriteExpression(a.mid(eq + 1), ctx, scope);
-        Tokens out{makeQuotedName(column), makeSymbol(QStringLiteral("="))};
+        Tokens out{engineName(ctx, column), makeSymbol(QStringLiteral("="))};
         out += normalisedValue(value, catalogType(ctx, ref.engine, column));
         assignments << out;
     }
@@ -380,15 +413,18 @@ Tokens translateInsert(const Tokens& in, Context& ctx, QString* target) {
     Scope scope;
     scope.add(ref.correlation, ref.engine);
     // Insert targets take no alias, so a segregate's view is named alone.
-    Tokens out{makeWord(QStringLiteral("INSERT")), makeWord(QStringLiteral("INTO")),
-               makeQuotedName(ref.engine)};
+    Tokens out{makeWord(QStringLiteral("INSERT")), makeWord(QStringLiteral("INTO"))};
+    if (ctx.postgres())
+        out += ref.tokens;
+    else
+        out << makeQuotedName(ref.engine);
     QStringList columns;
     if (pos < in.size() && in[pos].is(TokenKind::Group) &&
         !(in[pos].children.size() > 0 && in[pos].children[0].isWord("select"))) {
         QVector<Tokens> names;
         for (const Tokens& c : splitCommas(in[pos].children)) {
             columns << bareColumn(c);
-            names << Tokens{makeQuotedName(columns.last())};
+            names << Tokens{engineName(ctx, columns.last())};
         }
         out << makeGroup(joinCommas(names));
         ++pos;
@@ -453,10 +489,15 @@ TableRef readTableRef(const Tokens& tokens, int& pos, Context& ctx, bool allowAl
             (owner.isEmpty() && name.compare(QLatin1String("dummy"), Qt::CaseInsensitive) == 0)) {
             const QString n = name.toLower();
             static const Tokens dummy = tokenize(QStringLiteral("(SELECT 0 AS dummy_col)"));
-            static const Tokens sysColumns =
-                tokenize(QLatin1Char('(') + QString::fromLatin1(kSysColumns) + QLatin1Char(')'));
-            static const Tokens sysTables =
-                tokenize(QLatin1Char('(') + QString::fromLatin1(kSysTables) + QLatin1Char(')'));
+            const auto parenthesised = [](const char* query) {
+                return tokenize(QLatin1Char('(') + QString::fromLatin1(query) + QLatin1Char(')'));
+            };
+            static const Tokens sqliteColumns = parenthesised(kSysColumns);
+            static const Tokens sqliteTables = parenthesised(kSysTables);
+            static const Tokens pgColumns = parenthesised(kPgSysColumns);
+            static const Tokens pgTables = parenthesised(kPgSysTables);
+            const Tokens& sysColumns = ctx.postgres() ? pgColumns : sqliteColumns;
+            const Tokens& sysTables = ctx.postgres() ? pgTables : sqliteTables;
             if (n == QLatin1String("dummy"))
                 ref.tokens = derivedTable(dummy, name);
             else if (n == QLatin1String("syscolumns"))
@@ -468,7 +509,12 @@ TableRef readTableRef(const Tokens& tokens, int& pos, Context& ctx, bool allowAl
         } else if (owner.isEmpty() ||
                    owner.compare(QLatin1String("qv"), Qt::CaseInsensitive) == 0) {
             ref.engine = name;
-            ref.tokens << makeQuotedName(name);
+            ref.tokens += ownTable(ctx, name);
+        } else if (ctx.postgres()) {
+            // A segregate is a schema of its own holding views of the host's tables.
+            ref.engine = owner.toLower() + QLatin1Char('.') + name.toLower();
+            ref.tokens << engineName(ctx, owner) << makeSymbol(QStringLiteral("."))
+                       << engineName(ctx, name);
         } else {
             // A segregate's table is a view named after owner and table.
             ref.engine = owner + QLatin1Char('.') + name;
@@ -533,6 +579,13 @@ Tokens translateDml(const Tokens& in, Context& ctx, QString* target) {
     if (in[0].isWord("delete"))
         return translateDelete(in, ctx, t);
     return translateInsert(in, ctx, t);
+}
+
+Tokens ownTable(const Context& ctx, const QString& table) {
+    if (!ctx.postgres())
+        return {makeQuotedName(table)};
+    return {makeQuotedName(QStringLiteral("qv")), makeSymbol(QStringLiteral(".")),
+            engineName(ctx, table)};
 }
 
 QVector<Tokens> splitCommas(const Tokens& tokens) {
