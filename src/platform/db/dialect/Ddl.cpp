@@ -202,6 +202,9 @@ Tokens translateColumn(const Tokens& def, Context& ctx, QVector<Maintained>& mai
             pos += 2;
         } else if (w.isWord("null")) {
             ++pos;
+        } else if (w.isWord("collate") && type.text && pos + 1 < def.size() &&
+                   def[pos + 1].isWord("nocase")) {
+            pos += 2; // text columns are case-blind already
         } else if (w.isWord("primary") && pos + 1 < def.size() && def[pos + 1].isWord("key")) {
             out << makeWord(QStringLiteral("PRIMARY")) << makeWord(QStringLiteral("KEY"));
             pos += 2;

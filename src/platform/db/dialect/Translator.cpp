@@ -146,8 +146,9 @@ void translateOne(const Tokens& st, Context& ctx, std::vector<Step>& steps) {
             // The server keeps comments itself.
             s.kind = Step::Kind::Statement;
             s.sql = QStringLiteral("COMMENT ON TABLE %1 IS %2")
-                        .arg(render(ownTable(ctx, table)),
-                             text.isWord("null") ? QStringLiteral("NULL") : render({text}));
+                        .arg(render(ownTable(ctx, table)), text.isWord("null")
+                                                               ? QStringLiteral("NULL")
+                                                               : render({makeString(text.text)}));
         }
         steps.push_back(s);
         return;
