@@ -138,6 +138,8 @@ struct SqliteFile {
 };
 
 void copyTable(sqlite3* from, db::Connection& admin, const QString& table) {
+    // Rows already there (a preset row of a table just made) give way.
+    admin.execute(QStringLiteral("DELETE FROM qv.%1").arg(quoted(table.toLower())));
     sqlite3_stmt* st = nullptr;
     const QByteArray select = QStringLiteral("SELECT * FROM %1").arg(quoted(table)).toUtf8();
     if (sqlite3_prepare_v2(from, select.constData(), -1, &st, nullptr) != SQLITE_OK)
@@ -263,19 +265,29 @@ QString postgresSourceText(const QString& dsn, const QMap<QString, QString>& con
              conninfo.value(QStringLiteral("dbname")));
 }
 
-HostSummary createPostgresHost(const QString& conninfo, const Installation& inst,
-                               const HostOptions& options) {
+void copyTables(const QString& hostFile, db::Connection& admin, const QStringList& tables) {
+    SqliteFile file;
+    if (sqlite3_open_v2(hostFile.toUtf8().constData(), &file.db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK)
+        throw HostError(QStringLiteral("Cannot read the host file %1").arg(hostFile));
+    admin.beginTrans();
+    try {
+        for (const QString& table : tables)
+            copyTable(file.db, admin, table);
+        admin.commitTrans();
+    } catch (...) {
+        admin.rollbackTrans();
+        throw;
+    }
+}
+
+void installHostOnServer(const QString& hostFile, const QString& conninfo) {
     const QMap<QString, QString> server = parseConnInfo(conninfo);
     QTemporaryDir work;
     if (!work.isValid())
         throw HostError(
             QStringLiteral("Cannot make a temporary folder: %1").arg(work.errorString()));
-    // The host is laid out on the embedded engine first and copied over, so
-    // that both hosts hold the same rows.
-    const QString built = work.filePath(QStringLiteral("host.db"));
-    const HostSummary summary = createHostDatabase(built, options);
-
-    const QString dsn = QString::fromLatin1(kDemoDsn);
+    const QString dsn = QStringLiteral("SendawayHostBuilderHost");
     const QString builderIni = work.filePath(QStringLiteral("odbc.ini"));
     writeText(builderIni, postgresSourceText(QString::fromLatin1(kAdminDsn), server) +
                               QStringLiteral("Dialect=native\n\n") +
@@ -299,16 +311,7 @@ HostSummary createPostgresHost(const QString& conninfo, const Installation& inst
         for (const QString& sql : schema::tableStatements())
             if (!sql.startsWith(QLatin1String("CREATE VIEW")))
                 qv.execute(sql);
-
-        SqliteFile file;
-        if (sqlite3_open_v2(built.toUtf8().constData(), &file.db, SQLITE_OPEN_READONLY, nullptr) !=
-            SQLITE_OK)
-            throw HostError(QStringLiteral("Cannot read the built host %1").arg(built));
-        admin.beginTrans();
-        for (const QString& table : schema::tableNames())
-            copyTable(file.db, admin, table);
-        admin.commitTrans();
-
+        copyTables(hostFile, admin, schema::tableNames());
         createSegregateViews(admin);
         for (const QString& sql : schema::indexStatements())
             qv.execute(sql);
@@ -316,10 +319,24 @@ HostSummary createPostgresHost(const QString& conninfo, const Installation& inst
     } catch (const db::DbError& e) {
         throw HostError(QStringLiteral("Cannot build the host on the server: ") + e.description());
     }
+}
+
+HostSummary createPostgresHost(const QString& conninfo, const Installation& inst,
+                               const HostOptions& options) {
+    QTemporaryDir work;
+    if (!work.isValid())
+        throw HostError(
+            QStringLiteral("Cannot make a temporary folder: %1").arg(work.errorString()));
+    // The host is laid out on the embedded engine first and copied over, so
+    // that both hosts hold the same rows.
+    const QString built = work.filePath(QStringLiteral("host.db"));
+    const HostSummary summary = createHostDatabase(built, options);
+    installHostOnServer(built, conninfo);
+    const QString dsn = QString::fromLatin1(kDemoDsn);
     writeInstallationFiles(
         inst, dsn, demoUser(QString::fromLatin1(kDemoUid)),
         QStringLiteral("[ODBC Data Sources]\n%1=PostgreSQL Unicode\n\n").arg(dsn) +
-            postgresSourceText(dsn, server));
+            postgresSourceText(dsn, parseConnInfo(conninfo)));
     return summary;
 }
 

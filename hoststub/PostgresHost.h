@@ -8,6 +8,10 @@
 // The stand-in host on a PostgreSQL server: the same tables, users, rights and
 // demo content as the embedded host file, for laboratories that share one host
 // between workstations.
+namespace db {
+class Connection;
+}
+
 namespace hoststub {
 
 // A libpq connection text, "host=/run/postgresql port=5432 dbname=lab user=admin
@@ -27,5 +31,15 @@ QString postgresSourceText(const QString& dsn, const QMap<QString, QString>& con
 // trelmo.ini. Throws HostError.
 HostSummary createPostgresHost(const QString& conninfo, const Installation& inst,
                                const HostOptions& options);
+
+// The host's part of createPostgresHost: the server made ready as described
+// there, holding the rows of the host tables of an embedded host file. Throws
+// HostError.
+void installHostOnServer(const QString& hostFile, const QString& conninfo);
+
+// Replaces the rows of tables (of owner qv) on the server by those of the
+// embedded host file, in one transaction of admin, a connection that speaks
+// the server's own SQL. Throws HostError or db::DbError.
+void copyTables(const QString& hostFile, db::Connection& admin, const QStringList& tables);
 
 } // namespace hoststub

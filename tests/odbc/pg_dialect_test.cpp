@@ -67,8 +67,10 @@ TEST(PostgresDialect, TranslatesHostStatements) {
          "select i.mtag from inventory i, inventory i join calibration c on c.mtag = i.mtag",
          "SELECT i.mtag AS \"mtag\" FROM \"qv\".\"inventory\" AS \"i\" JOIN "
          "\"qv\".\"calibration\" AS \"c\" ON c.mtag = i.mtag;"},
-        {"top n is a limit", "select top 3 mtag from inventory order by mtag",
-         "SELECT mtag AS \"mtag\" FROM \"qv\".\"inventory\" ORDER BY mtag LIMIT 3;"},
+        {"top n is a limit; nulls come first, as on the host",
+         "select top 3 mtag from inventory order by mtag",
+         "SELECT mtag AS \"mtag\" FROM \"qv\".\"inventory\" ORDER BY \"mtag\" NULLS FIRST LIMIT "
+         "3;"},
         {"insert and update name the columns as the server knows them",
          "insert into LAB1.inventory (mtag, \"I4201\") values ('m', ?)",
          "INSERT INTO \"lab1\".\"inventory\" (\"mtag\", \"i4201\") VALUES ('m', ?);"},
@@ -77,7 +79,7 @@ TEST(PostgresDialect, TranslatesHostStatements) {
         {"a batch: declarations, select into, and the variables as markers",
          "begin declare n integer; select count(*) into n from inventory; "
          "select n from dummy; end",
-         "-- declare n\nSELECT count(*) FROM \"qv\".\"inventory\";  -- into n\n"
+         "-- declare n\nSELECT count(*) AS \"count(*)\" FROM \"qv\".\"inventory\";  -- into n\n"
          "SELECT :n AS \"n\" FROM (SELECT 0 AS dummy_col) AS dummy;"},
         {"comments and grants are the server's own",
          "comment on table qv.ODQ_Vendors is 'Vendors'; grant select, insert on ODQ_Vendors to "
@@ -85,6 +87,11 @@ TEST(PostgresDialect, TranslatesHostStatements) {
          "COMMENT ON TABLE \"qv\".\"odq_vendors\" IS 'Vendors';\nGRANT SELECT, INSERT ON "
          "\"qv\".\"odq_vendors\" TO \"lab1tech\";\nGRANT SELECT ON \"qv\".\"odq_vendors\" TO "
          "PUBLIC;"},
+        {"an expression is named by its text; an alias in ORDER BY keeps its case",
+         "select max(PONumber), WorkOrderNumber 'Workorder' from ODQ_WorkOrders order by "
+         "workorder desc",
+         "SELECT max(PONumber) AS \"max(PONumber)\", WorkOrderNumber AS \"Workorder\" FROM "
+         "\"qv\".\"odq_workorders\" ORDER BY \"Workorder\" desc NULLS LAST;"},
         {"index and drop",
          "create index ODQ_W1 on qv.ODQ_WorkOrders (WorkOrderNumber desc); "
          "drop table if exists ODQ_Old",

@@ -3,6 +3,8 @@
 
 #include "Rewrite.h"
 
+#include <algorithm>
+
 namespace db::dialect {
 namespace {
 
@@ -165,8 +167,11 @@ Tokens translateFromList(const Tokens& from, Context& ctx, Scope& scope) {
     return joinCommas(rendered);
 }
 
-bool isAliasLiteral(const Tokens& item) {
-    if (item.size() < 2 || !item.last().is(TokenKind::String))
+// A text after an expression names it; so does a quoted name where the
+// engine must not fold it (PostgreSQL would read it as a folded column).
+bool isAliasLiteral(const Tokens& item, bool quotedNamesToo) {
+    if (item.size() < 2 || !(item.last().is(TokenKind::String) ||
+                             (quotedNamesToo && item.last().is(TokenKind::QuotedName))))
         return false;
     const Token& prev = item[item.size() - 2];
     if (prev.isWord("as") || prev.isWord("end"))
@@ -197,7 +202,7 @@ bool isBareColumn(const Tokens& item) {
 Tokens translateSelectItem(Tokens item, Context& ctx, const Scope& scope) {
     QString alias;
     bool hasAlias = false;
-    if (isAliasLiteral(item)) {
+    if (isAliasLiteral(item, ctx.postgres())) {
         alias = item.last().text;
         hasAlias = true;
         item.removeLast();
@@ -216,9 +221,10 @@ Tokens translateSelectItem(Tokens item, Context& ctx, const Scope& scope) {
         alias = item[0].text;
         hasAlias = true;
     }
-    // A bare column is named as the statement wrote it, not folded.
-    if (!hasAlias && ctx.postgres() && !lonelyVariable && isBareColumn(out)) {
-        alias = item.last().text;
+    // A column is named as the statement wrote it, not folded: a bare column
+    // by its name, an expression by its text, as on the embedded engine.
+    if (!hasAlias && ctx.postgres() && !lonelyVariable && !item.last().isSymbol("*")) {
+        alias = isBareColumn(out) ? item.last().text : render(item);
         hasAlias = true;
     }
     if (hasAlias)
@@ -231,6 +237,28 @@ int findTopLevel(const Tokens& t, int from, const char* word) {
         if (t[i].isWord(word))
             return i;
     return -1;
+}
+
+// The host orders nulls before every value; PostgreSQL after, unless told.
+// A select-list alias named in any case is the alias as written, which the
+// server keeps apart from folded names.
+Tokens hostOrder(const Tokens& orderBy, const QStringList& aliases) {
+    QVector<Tokens> items = splitCommas(orderBy);
+    for (Tokens& item : items) {
+        if (!item.isEmpty() && item[0].is(TokenKind::Word) &&
+            (item.size() == 1 || (item.size() == 2 && item[1].isWordIn({"asc", "desc"})))) {
+            for (const QString& alias : aliases)
+                if (alias.compare(item[0].text, Qt::CaseInsensitive) == 0)
+                    item[0] = makeQuotedName(alias);
+        }
+        if (item.isEmpty() || std::any_of(item.cbegin(), item.cend(),
+                                          [](const Token& t) { return t.isWord("nulls"); }))
+            continue;
+        const bool descending = item.last().isWord("desc");
+        item << makeWord(QStringLiteral("NULLS"))
+             << makeWord(descending ? QStringLiteral("LAST") : QStringLiteral("FIRST"));
+    }
+    return joinCommas(items);
 }
 
 Tokens translateSingleSelect(const Tokens& in, Context& ctx, QStringList* into) {
@@ -296,10 +324,14 @@ Tokens translateSingleSelect(const Tokens& in, Context& ctx, QStringList* into) 
         }
     }
     QVector<Tokens> items;
+    QStringList aliases;
     for (const Tokens& item : splitCommas(selectList)) {
         if (item.isEmpty())
             reject(QStringLiteral("an empty item in the select list"));
         items << translateSelectItem(item, ctx, scope);
+        const Tokens& t = items.last();
+        if (t.size() >= 2 && t[t.size() - 2].isWord("AS"))
+            aliases << t.last().text;
     }
     out += joinCommas(items);
     if (clauses[1].at >= 0) {
@@ -318,7 +350,10 @@ Tokens translateSingleSelect(const Tokens& in, Context& ctx, QStringList* into) 
             body.removeFirst();
             out << makeWord(QStringLiteral("BY"));
         }
-        out += rewriteExpression(body, ctx, scope);
+        Tokens clause = rewriteExpression(body, ctx, scope);
+        if (k == 5 && ctx.postgres())
+            clause = hostOrder(clause, aliases);
+        out += clause;
     }
     if (!limit.isEmpty())
         out << makeWord(QStringLiteral("LIMIT")) << makeWord(limit);
