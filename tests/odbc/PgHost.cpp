@@ -29,6 +29,10 @@ void append(const QString& file, const QString& text) {
 } // namespace
 
 void BothEngines::SetUp() {
+    if (!needsServer()) {
+        ownseed::seed(host);
+        return;
+    }
     const QString ini = serverDir() + QStringLiteral("/odbc.ini");
     if (!QFile::exists(ini))
         GTEST_SKIP() << "no PostgreSQL server was started in " << serverDir().toStdString();

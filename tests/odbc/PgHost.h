@@ -19,6 +19,9 @@ class BothEngines : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Whether the test needs the server's copy; without it the server is
+    // left alone.
+    virtual bool needsServer() const { return true; }
 
     static QString pgDsn() { return QStringLiteral("SendawayPgTwin"); }
     // A connection as a demo user on the embedded host or on the server.
