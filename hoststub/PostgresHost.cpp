@@ -302,6 +302,9 @@ void installHostOnServer(const QString& hostFile, const QString& conninfo) {
         admin.execute(resourceText(QStringLiteral(":/hoststub/postgres/host_functions.sql")));
         createRoles(admin);
         createSchemas(admin);
+        admin.execute(resourceText(QStringLiteral(":/hoststub/postgres/due_date.sql")));
+        admin.execute(QStringLiteral("ALTER FUNCTION qv.qv_calc_due_date OWNER TO %1")
+                          .arg(role(QString::fromLatin1(kSystemManagerUid))));
 
         // The system manager makes the host's tables in the host dialect, as
         // the program makes its own.

@@ -75,7 +75,7 @@ start)
     PGPASSWORD=sendaway "$bindir/psql" -h "$socket" -p "$port" -U sendaway -d sendaway -q \
         -v ON_ERROR_STOP=1 -f "$here/hoststub/postgres/host_types.sql" \
         -f "$here/hoststub/postgres/host_functions.sql" \
-        -c "create schema qv" >/dev/null
+        -c "create schema qv" -f "$here/hoststub/postgres/due_date.sql" >/dev/null
     cat >"$dir/odbc.ini" <<INI
 [SendawayPg]
 Driver=PostgreSQL Unicode

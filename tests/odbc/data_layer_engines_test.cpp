@@ -111,3 +111,46 @@ TEST_P(OnEachEngine, RefusalsCarryTheStatementError) {
               }),
               err::StatementRejected);
 }
+
+TEST_P(OnEachEngine, TheDueDateProcedureFollowsTheSameRule) {
+    const auto c = as(hoststub::kDemoUid);
+    using db::ParamDirection;
+    using db::ParamType;
+    const struct {
+        QVariant caldate;
+        const char* type;
+        int interval;
+        const char* due;
+        int rtn;
+    } cases[] = {
+        {QStringLiteral("2024-01-31"), "M", 1, "2024-02-29", 0},
+        {QDate(2024, 2, 29), "y", 1, "2025-02-28", 0},
+        {QStringLiteral("2024/03/15"), "W", 2, "2024-03-29", 0},
+        {QStringLiteral("2024-03-15"), "D", 10, "2024-03-25", 0},
+        {QStringLiteral("2024-03-15"), "N", 0, "", 0},
+        {QStringLiteral("2024-02-30"), "D", 1, "", 1},
+        {QStringLiteral("2024-03-15"), "X", 1, "", 2},
+        {QStringLiteral("2024-03-15"), "M", 0, "", 3},
+        {QStringLiteral("9999-06-01"), "Y", 1, "", 4},
+    };
+    for (const auto& k : cases) {
+        QVector<db::Parameter> params{
+            {QStringLiteral("caldate"), ParamType::Char, ParamDirection::Input, 10, k.caldate},
+            {QStringLiteral("caltime"), ParamType::Char, ParamDirection::Input, 8,
+             QStringLiteral("10:30")},
+            {QStringLiteral("passfail"), ParamType::Char, ParamDirection::Input, 1,
+             QStringLiteral("y")},
+            {QStringLiteral("inttype"), ParamType::Char, ParamDirection::Input, 1,
+             QString::fromLatin1(k.type)},
+            {QStringLiteral("interval"), ParamType::Integer, ParamDirection::Input, 0, k.interval},
+            {QStringLiteral("duedate"), ParamType::Char, ParamDirection::Output, 10, {}},
+            {QStringLiteral("duetime"), ParamType::Char, ParamDirection::Output, 8, {}},
+            {QStringLiteral("rtn"), ParamType::Integer, ParamDirection::Output, 0, {}},
+        };
+        c->callProcedure(QStringLiteral("qv.qv_calc_due_date"), params);
+        const QString what = k.caldate.toString() + QLatin1Char(' ') + QLatin1String(k.type);
+        EXPECT_EQ(params[5].value.toString().trimmed(), QString::fromLatin1(k.due))
+            << what.toStdString();
+        EXPECT_EQ(params[7].value.toInt(), k.rtn) << what.toStdString();
+    }
+}
