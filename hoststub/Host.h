@@ -101,10 +101,11 @@ struct Installation {
 // The paths of an installation in dir (made absolute); nothing is touched.
 Installation installationAt(const QString& dir);
 
-// Writes odbc.ini (data source dsn on the installation's database), trelmo.ini
-// (logging in as loginUser) and the empty report folder. Throws HostError.
-void writeInstallationFiles(const Installation& inst, const QString& dsn,
-                            const DemoUser& loginUser);
+// Writes odbc.ini (data source dsn on the installation's database, or
+// odbcIniText when given), trelmo.ini (logging in as loginUser) and the empty
+// report folder. Throws HostError.
+void writeInstallationFiles(const Installation& inst, const QString& dsn, const DemoUser& loginUser,
+                            const QString& odbcIniText = {});
 
 // The text of trelmo.ini for a data source and user, with every key the
 // program reads.

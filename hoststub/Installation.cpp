@@ -53,12 +53,15 @@ QString trelmoIniText(const Installation& inst, const QString& dsn, const DemoUs
         .arg(dsn, loginUser.uid, loginUser.password, inst.reportDir);
 }
 
-void writeInstallationFiles(const Installation& inst, const QString& dsn,
-                            const DemoUser& loginUser) {
+void writeInstallationFiles(const Installation& inst, const QString& dsn, const DemoUser& loginUser,
+                            const QString& odbcIniText) {
     makeFolder(inst.windowsDir);
     makeFolder(inst.reportDir);
-    writeText(inst.odbcIniPath,
-              QStringLiteral("[ODBC Data Sources]\n"
+    writeText(
+        inst.odbcIniPath,
+        !odbcIniText.isEmpty()
+            ? odbcIniText
+            : QStringLiteral("[ODBC Data Sources]\n"
                              "%1=SQLite3\n"
                              "\n"
                              "[%1]\n"

@@ -69,6 +69,13 @@ start)
         -o "-p $port -k $socket -c listen_addresses=''" start >/dev/null
     PGPASSWORD=sendaway "$bindir/psql" -h "$socket" -p "$port" -U sendaway -d postgres -q \
         -c "create database sendaway" >/dev/null
+    # The host's types and functions, and the system manager's schema, for the
+    # tests that speak the host dialect to the server.
+    here=$(cd "$(dirname "$0")/.." && pwd)
+    PGPASSWORD=sendaway "$bindir/psql" -h "$socket" -p "$port" -U sendaway -d sendaway -q \
+        -v ON_ERROR_STOP=1 -f "$here/hoststub/postgres/host_types.sql" \
+        -f "$here/hoststub/postgres/host_functions.sql" \
+        -c "create schema qv" -f "$here/hoststub/postgres/due_date.sql" >/dev/null
     cat >"$dir/odbc.ini" <<INI
 [SendawayPg]
 Driver=PostgreSQL Unicode

@@ -59,3 +59,7 @@ create or replace function qv_left(s text, n int) returns text
 
 create or replace function qv_right(s text, n int) returns text
     language sql immutable strict as $$ select right(s, greatest(n, 0)) $$;
+
+-- The user of this connection, as the host's "current user" gives it.
+create or replace function qv_current_user() returns text
+    language sql stable as $$ select session_user::text $$;

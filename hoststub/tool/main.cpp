@@ -4,6 +4,7 @@
 #include "ReadyToShip.h"
 #include "SampleReports.h"
 #include "hoststub/Host.h"
+#include "hoststub/PostgresHost.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -17,7 +18,7 @@ namespace {
 // The program matches "-k" and "-l" anywhere in its command line, so none of
 // these options may contain either.
 constexpr const char* kUsage =
-    "Usage: sendaway-demohost DIR [--items N] [--bare] [--force]\n"
+    "Usage: sendaway-demohost DIR [--items N] [--bare] [--force] [--postgres CONNINFO]\n"
     "\n"
     "Writes a demo installation of the stand-in host calibration database into DIR:\n"
     "  DIR/host.db              the host database (SQLite)\n"
@@ -34,6 +35,12 @@ constexpr const char* kUsage =
     "  --bare      the host alone: the program creates its own tables and offers\n"
     "              the sample vendors at its first start, as on a new site\n"
     "  --force     replace existing files without asking\n"
+    "  --postgres CONNINFO\n"
+    "              put the host on a PostgreSQL server instead of DIR/host.db:\n"
+    "              CONNINFO names the database and a user who may create roles,\n"
+    "              e.g. \"host=/run/postgresql port=5432 dbname=calib user=postgres\n"
+    "              password=secret\" (the host's schemas there are replaced);\n"
+    "              DIR/odbc.ini then names the server (driver PostgreSQL Unicode)\n"
     "  --help      show this text\n";
 
 constexpr int kMaxItems = 1000000;
@@ -67,6 +74,7 @@ struct Arguments {
     bool force = false;
     bool bare = false;
     bool help = false;
+    QString postgres; // connection text of a server; empty: the embedded host
 };
 
 // Returns an empty text on success, else what is wrong.
@@ -79,6 +87,10 @@ QString parse(const QStringList& args, Arguments& a) {
             a.force = true;
         } else if (arg == QLatin1String("--bare")) {
             a.bare = true;
+        } else if (arg == QLatin1String("--postgres")) {
+            if (i + 1 >= args.size() || args[i + 1].trimmed().isEmpty())
+                return QStringLiteral("--postgres needs a connection text");
+            a.postgres = args[++i];
         } else if (arg == QLatin1String("--items") || arg.startsWith(QLatin1String("--items="))) {
             QString value;
             if (arg.contains(QLatin1Char('=')))
@@ -136,12 +148,12 @@ QString checkWritable(const QString& dir) {
     return {};
 }
 
-void printUsage(const hoststub::Installation& inst, const hoststub::HostSummary& summary,
-                bool bare) {
+void printUsage(const hoststub::Installation& inst, const hoststub::HostSummary& summary, bool bare,
+                const QString& server) {
     QTextStream& o = out();
     o << "Demo installation written to " << inst.dir << "\n"
-      << "  host database  " << inst.databasePath << " (" << summary.items << " items, "
-      << summary.calibrations << " calibrations, dated around "
+      << "  host database  " << (server.isEmpty() ? inst.databasePath : server) << " ("
+      << summary.items << " items, " << summary.calibrations << " calibrations, dated around "
       << summary.referenceDate.toString(Qt::ISODate) << ")\n"
       << "  data source    " << hoststub::kDemoDsn << " in " << inst.odbcIniPath << "\n"
       << "  configuration  " << inst.trelmoIniPath << "\n"
@@ -196,7 +208,7 @@ int main(int argc, char** argv) {
 
     QStringList existing;
     for (const QString& file : inst.files())
-        if (QFileInfo::exists(file))
+        if (QFileInfo::exists(file) && (args.postgres.isEmpty() || file != inst.databasePath))
             existing << file;
     if (!mayReplace(existing, args.force))
         return Failed;
@@ -205,11 +217,20 @@ int main(int argc, char** argv) {
         hoststub::HostOptions options = hoststub::HostOptions::demo();
         options.itemCount = args.items;
         hoststub::HostSummary summary;
-        hoststub::layOutDemoInstallation(inst.dir, options, &summary);
+        QString server;
+        if (args.postgres.isEmpty()) {
+            hoststub::layOutDemoInstallation(inst.dir, options, &summary);
+        } else {
+            summary = hoststub::createPostgresHost(args.postgres, inst, options);
+            const auto info = hoststub::parseConnInfo(args.postgres);
+            server = QStringLiteral("database %1 on %2")
+                         .arg(info.value(QStringLiteral("dbname")),
+                              info.value(QStringLiteral("host"), QStringLiteral("localhost")));
+        }
         hoststub::installSampleReports(inst.reportDir);
         if (!args.bare)
             readytoship::prepare(inst);
-        printUsage(inst, summary, args.bare);
+        printUsage(inst, summary, args.bare, server);
     } catch (const hoststub::HostError& e) {
         return failure(e.message());
     } catch (const std::exception& e) {

@@ -34,7 +34,11 @@ void PgServerTest::SetUp() {
     const QString server = serverDir();
     QFile ini(mDir.filePath(QStringLiteral("odbc.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(sources);
+    // The driver's own tests speak the server's SQL, not the host dialect.
+    ini.write(QByteArray(sources).replace("[SendawayPg]\n", "[SendawayPg]\nDialect=native\n"));
+    // The same server as a host: the host dialect, and a short wait for locks.
+    ini.write(QByteArray("\n") +
+              QByteArray(sources).replace("[SendawayPg]\n", "[SendawayPgHost]\nLockTimeout=1\n"));
     ini.write(QStringLiteral("\n[NotRunning]\nDriver=PostgreSQL Unicode\nServername=%1\nPort=1\n"
                              "Database=sendaway\n\n[NoDriver]\nDriver=No Such Driver\n")
                   .arg(server)
@@ -57,17 +61,25 @@ QString PgServerTest::text(const QString& dsn, const QString& uid, const QString
     return QStringLiteral("PROVIDER=MSDASQL;dsn=%1;uid=%2;pwd=%3;").arg(dsn, uid, pwd);
 }
 
+QString PgServerTest::hostText() {
+    return text(QStringLiteral("SendawayPgHost"), QStringLiteral("sendaway"),
+                QStringLiteral("sendaway"));
+}
+
+QString PgServerTest::testName() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return QStringLiteral("t_%1_%2")
+        .arg(QString::fromLatin1(info->test_suite_name()), QString::fromLatin1(info->name()))
+        .toLower();
+}
+
 QString PgServerTest::goodText() {
     return text(QStringLiteral("SendawayPg"), QStringLiteral("sendaway"),
                 QStringLiteral("sendaway"));
 }
 
 QString PgServerTest::freshTable(db::Connection& c, const QString& columns) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QString name =
-        QStringLiteral("t_%1_%2")
-            .arg(QString::fromLatin1(info->test_suite_name()), QString::fromLatin1(info->name()))
-            .toLower();
+    const QString name = testName();
     c.execute(QStringLiteral("drop table if exists %1").arg(name));
     c.execute(QStringLiteral("create table %1 (%2)").arg(name, columns));
     return name;

@@ -48,7 +48,8 @@ void resolveDataSource(ConnectionInfo& info) {
         info.source.clear();
         for (const QString& key :
              {QStringLiteral("driver"), QStringLiteral("database"), QStringLiteral("servername"),
-              QStringLiteral("port"), QStringLiteral("description"), QStringLiteral("timeout")})
+              QStringLiteral("port"), QStringLiteral("description"), QStringLiteral("timeout"),
+              QStringLiteral("dialect"), QStringLiteral("locktimeout")})
             if (ini.contains(info.dsn, key))
                 info.source.insert(key, ini.value(info.dsn, key));
         info.source.insert(QStringLiteral("file"), file);

@@ -14,9 +14,31 @@ bool isConstraintWord(const Token& t) {
 struct ColumnType {
     QString declared; // what the engine records as the declared type
     bool text = false;
+    QString size; // a text column's declared length
 };
 
-ColumnType mapType(const Tokens& words, const QString& column) {
+// PostgreSQL has no case-blind char(n): text columns are citext, held to
+// their length by a check. The host's one-byte integers, money and bits are
+// domains of the host database (made with it), so that results can tell them.
+QString postgresType(const QString& engineType, const ColumnType& t) {
+    if (t.text)
+        return QStringLiteral("citext");
+    struct Rename {
+        const char* from;
+        const char* to;
+    };
+    static const Rename renames[] = {
+        {"BIT", "qv_bit"},     {"TINYINT", "tinyint"},
+        {"MONEY", "currency"}, {"DOUBLE", "double precision"},
+        {"INT", "integer"},
+    };
+    for (const Rename& r : renames)
+        if (engineType == QLatin1String(r.from))
+            return QString::fromLatin1(r.to);
+    return t.declared;
+}
+
+ColumnType mapType(const Tokens& words, const QString& column, const Context& ctx) {
     QStringList parts;
     QString size;
     for (const Token& w : words) {
@@ -68,6 +90,9 @@ ColumnType mapType(const Tokens& words, const QString& column) {
         ColumnType t;
         t.declared = QString::fromLatin1(k.engine) + (k.sized ? withSize : QString());
         t.text = k.text;
+        t.size = k.text && k.sized ? size : QString();
+        if (ctx.postgres())
+            t.declared = postgresType(QString::fromLatin1(k.engine), t);
         return t;
     }
     reject(
@@ -120,15 +145,26 @@ Tokens translateDefault(const Tokens& def, int& pos, const QString& column,
     return out;
 }
 
+// A parenthesised list of column names, as the engine knows them.
+Token nameList(const Token& group, const Context& ctx) {
+    if (!ctx.postgres())
+        return group;
+    Token g = group;
+    for (Token& t : g.children)
+        if (t.is(TokenKind::QuotedName) || (t.is(TokenKind::Word) && !t.isWordIn({"asc", "desc"})))
+            t = engineName(ctx, t.text);
+    return g;
+}
+
 Tokens translateReferences(const Tokens& def, int& pos, Context& ctx) {
     // pos points after REFERENCES
     Tokens out{makeWord(QStringLiteral("REFERENCES"))};
     const TableRef ref = readTableRef(def, pos, ctx, false);
     if (ref.engine.isEmpty() || ref.engine.contains(QLatin1Char('.')))
         reject(QStringLiteral("REFERENCES must name a table of the database"));
-    out << makeQuotedName(ref.engine);
+    out += ownTable(ctx, ref.engine);
     if (pos < def.size() && def[pos].is(TokenKind::Group))
-        out << def[pos++];
+        out << nameList(def[pos++], ctx);
     while (pos + 2 < def.size() && def[pos].isWord("on") &&
            def[pos + 1].isWordIn({"delete", "update"})) {
         out << def[pos] << def[pos + 1];
@@ -148,11 +184,14 @@ Tokens translateColumn(const Tokens& def, Context& ctx, QVector<Maintained>& mai
         typeWords << def[pos++];
     if (typeWords.isEmpty())
         reject(QStringLiteral("column %1 has no type").arg(column));
-    const ColumnType type = mapType(typeWords, column);
-    Tokens out{makeQuotedName(column)};
+    const ColumnType type = mapType(typeWords, column, ctx);
+    Tokens out{engineName(ctx, column)};
     out += tokenize(type.declared);
-    if (type.text)
+    if (type.text && !ctx.postgres())
         out << makeWord(QStringLiteral("COLLATE")) << makeWord(QStringLiteral("NOCASE"));
+    if (!type.size.isEmpty() && ctx.postgres())
+        out += tokenize(QStringLiteral("CHECK (char_length(%1) <= %2)")
+                            .arg(render({engineName(ctx, column)}), type.size));
     while (pos < def.size()) {
         const Token& w = def[pos];
         if (w.isWord("default")) {
@@ -163,6 +202,9 @@ Tokens translateColumn(const Tokens& def, Context& ctx, QVector<Maintained>& mai
             pos += 2;
         } else if (w.isWord("null")) {
             ++pos;
+        } else if (w.isWord("collate") && type.text && pos + 1 < def.size() &&
+                   def[pos + 1].isWord("nocase")) {
+            pos += 2; // text columns are case-blind already
         } else if (w.isWord("primary") && pos + 1 < def.size() && def[pos + 1].isWord("key")) {
             out << makeWord(QStringLiteral("PRIMARY")) << makeWord(QStringLiteral("KEY"));
             pos += 2;
@@ -197,11 +239,35 @@ Tokens translateTableConstraint(const Tokens& def, Context& ctx) {
         if (def[pos].isWord("references")) {
             ++pos;
             out += translateReferences(def, pos, ctx);
+        } else if (def[pos].is(TokenKind::Group) && !def[pos - 1].isWord("check")) {
+            out << nameList(def[pos++], ctx);
         } else {
             out << def[pos++];
         }
     }
     return out;
+}
+
+// A row's maintained columns are set before every update writes it.
+std::vector<Step> postgresMaintenance(const Context& ctx, const QString& table,
+                                      const QVector<Maintained>& maintained) {
+    QStringList sets;
+    for (const Maintained& m : maintained)
+        sets << QStringLiteral("NEW.%1 := %2;").arg(render({engineName(ctx, m.column)}), m.value);
+    const QString name = table.toLower() + QStringLiteral("_maintain");
+    const QString function = render({makeQuotedName(QStringLiteral("qv")),
+                                     makeSymbol(QStringLiteral(".")), makeQuotedName(name)});
+    Step body;
+    body.isDdl = true;
+    body.table = table;
+    body.sql = QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql "
+                              "AS $maintain$ BEGIN %2 RETURN NEW; END $maintain$")
+                   .arg(function, sets.join(QLatin1Char(' ')));
+    Step trigger = body;
+    trigger.sql = QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW EXECUTE "
+                                 "FUNCTION %3()")
+                      .arg(render({makeQuotedName(name)}), render(ownTable(ctx, table)), function);
+    return {body, trigger};
 }
 
 } // namespace
@@ -234,11 +300,14 @@ std::vector<Step> translateCreateTable(const Tokens& st, Context& ctx) {
     std::vector<Step> steps;
     Step create;
     create.sql = QStringLiteral("CREATE TABLE %1 (%2)")
-                     .arg(render({makeQuotedName(ref.engine)}), render(joinCommas(defs)));
+                     .arg(render(ownTable(ctx, ref.engine)), render(joinCommas(defs)));
     create.isDdl = true;
     create.table = ref.engine;
     steps.push_back(create);
-    if (!maintained.isEmpty()) {
+    if (!maintained.isEmpty() && ctx.postgres()) {
+        for (Step& s : postgresMaintenance(ctx, ref.engine, maintained))
+            steps.push_back(std::move(s));
+    } else if (!maintained.isEmpty()) {
         QStringList sets;
         for (const Maintained& m : maintained)
             sets << QStringLiteral("%1 = %2").arg(render({makeQuotedName(m.column)}), m.value);
@@ -256,7 +325,7 @@ std::vector<Step> translateCreateTable(const Tokens& st, Context& ctx) {
 }
 
 // create [unique] index [if not exists] NAME on [qv.]TABLE (col [asc|desc], ...)
-std::vector<Step> translateCreateIndex(const Tokens& st) {
+std::vector<Step> translateCreateIndex(const Tokens& st, const Context& ctx) {
     int pos = 1;
     const bool unique = st.value(pos).isWord("unique");
     if (unique)
@@ -288,7 +357,7 @@ std::vector<Step> translateCreateIndex(const Tokens& st) {
             reject(QStringLiteral("the columns of index %1 must be plain names").arg(name.text));
         if (!columns.isEmpty())
             columns << makeSymbol(QStringLiteral(","));
-        columns << makeQuotedName(part[0].text);
+        columns << engineName(ctx, part[0].text);
         if (part.size() == 2)
             columns << makeWord(part[1].text.toUpper());
     }
@@ -296,7 +365,7 @@ std::vector<Step> translateCreateIndex(const Tokens& st) {
     s.sql = QStringLiteral("CREATE %1INDEX %2%3 ON %4 %5")
                 .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
                      ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(),
-                     render({makeQuotedName(name.text)}), render({makeQuotedName(table)}),
+                     render({engineName(ctx, name.text)}), render(ownTable(ctx, table)),
                      render({makeGroup(columns)}));
     s.isDdl = true;
     s.table = table;

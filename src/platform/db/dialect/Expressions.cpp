@@ -103,11 +103,19 @@ Tokens rewriteTerms(const Tokens& in, Context& ctx, const Scope& scope) {
         // owner.table.column: the engine knows tables by correlation name only.
         if (!afterDot && i + 4 < in.size() && in[i + 1].isSymbol(".") && isNamePart(in[i + 2]) &&
             in[i + 3].isSymbol(".") && isNamePart(in[i + 4])) {
-            out << in[i + 2] << in[i + 3] << in[i + 4];
+            out << (in[i + 2].is(TokenKind::QuotedName) ? engineName(ctx, in[i + 2].text)
+                                                        : in[i + 2])
+                << in[i + 3];
+            out << (in[i + 4].is(TokenKind::QuotedName) ? engineName(ctx, in[i + 4].text)
+                                                        : in[i + 4]);
             i += 4;
             continue;
         }
-        if (!t.is(TokenKind::Word) || afterDot) {
+        if (t.is(TokenKind::QuotedName)) {
+            out << engineName(ctx, t.text);
+            continue;
+        }
+        if (afterDot) {
             out << t;
             continue;
         }

@@ -3,6 +3,8 @@
 
 #include "Rewrite.h"
 
+#include <algorithm>
+
 namespace db::dialect {
 namespace {
 
@@ -58,6 +60,33 @@ const char* kSysIndexes =
     "SELECT name COLLATE NOCASE AS iname, tbl_name COLLATE NOCASE AS tname, 'qv' AS creator, "
     "'qv' AS icreator FROM sqlite_schema WHERE type = 'index' "
     "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'";
+
+// The same catalogues on PostgreSQL: owners are schemas, the system manager's
+// is qv, a segregate's is its name in lower case.
+const char* kPgSysColumns =
+    "SELECT CASE n.nspname WHEN 'qv' THEN 'qv' ELSE upper(n.nspname) END AS creator, "
+    "CAST(c.relname AS citext) AS tname, CAST(a.attname AS citext) AS cname, "
+    "format_type(a.atttypid, a.atttypmod) AS coltype, CAST(a.attnum AS int) AS colno, "
+    "CASE WHEN a.attnotnull THEN 'N' ELSE 'Y' END AS nulls, "
+    "CASE WHEN EXISTS (SELECT 1 FROM pg_index AS x WHERE x.indrelid = c.oid AND x.indisprimary "
+    "AND a.attnum = ANY (x.indkey)) THEN 'Y' ELSE 'N' END AS in_primary_key "
+    "FROM pg_class AS c JOIN pg_namespace AS n ON n.oid = c.relnamespace "
+    "JOIN pg_attribute AS a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+    "WHERE c.relkind IN ('r', 'v') AND n.nspname NOT IN ('pg_catalog', 'information_schema', "
+    "'public', 'pg_toast')";
+
+const char* kPgSysTables =
+    "SELECT CAST(c.relname AS citext) AS table_name, CASE c.relkind WHEN 'v' THEN 'VIEW' "
+    "ELSE 'BASE' END AS table_type, CASE n.nspname WHEN 'qv' THEN 'qv' ELSE upper(n.nspname) END "
+    "AS creator FROM pg_class AS c JOIN pg_namespace AS n ON n.oid = c.relnamespace "
+    "WHERE c.relkind IN ('r', 'v') AND n.nspname NOT IN ('pg_catalog', 'information_schema', "
+    "'public', 'pg_toast')";
+
+const char* kPgSysIndexes =
+    "SELECT CAST(indexname AS citext) AS iname, CAST(tablename AS citext) AS tname, "
+    "CASE schemaname WHEN 'qv' THEN 'qv' ELSE upper(schemaname) END AS creator, "
+    "CASE schemaname WHEN 'qv' THEN 'qv' ELSE upper(schemaname) END AS icreator "
+    "FROM pg_indexes WHERE schemaname NOT IN ('pg_catalog', 'information_schema', 'pg_toast')";
 
 struct JoinPart {
     Tokens joinWords;
@@ -150,8 +179,11 @@ Tokens translateFromList(const Tokens& from, Context& ctx, Scope& scope) {
     return joinCommas(rendered);
 }
 
-bool isAliasLiteral(const Tokens& item) {
-    if (item.size() < 2 || !item.last().is(TokenKind::String))
+// A text after an expression names it; so does a quoted name where the
+// engine must not fold it (PostgreSQL would read it as a folded column).
+bool isAliasLiteral(const Tokens& item, bool quotedNamesToo) {
+    if (item.size() < 2 || !(item.last().is(TokenKind::String) ||
+                             (quotedNamesToo && item.last().is(TokenKind::QuotedName))))
         return false;
     const Token& prev = item[item.size() - 2];
     if (prev.isWord("as") || prev.isWord("end"))
@@ -172,10 +204,17 @@ bool isAliasLiteral(const Tokens& item) {
     }
 }
 
+bool isBareColumn(const Tokens& item) {
+    const bool name = item.size() == 1 && isNamePart(item[0]);
+    const bool qualified =
+        item.size() == 3 && isNamePart(item[0]) && item[1].isSymbol(".") && isNamePart(item[2]);
+    return (name || qualified) && !item.last().isWordIn({"null", "true", "false"});
+}
+
 Tokens translateSelectItem(Tokens item, Context& ctx, const Scope& scope) {
     QString alias;
     bool hasAlias = false;
-    if (isAliasLiteral(item)) {
+    if (isAliasLiteral(item, ctx.postgres())) {
         alias = item.last().text;
         hasAlias = true;
         item.removeLast();
@@ -194,6 +233,12 @@ Tokens translateSelectItem(Tokens item, Context& ctx, const Scope& scope) {
         alias = item[0].text;
         hasAlias = true;
     }
+    // A column is named as the statement wrote it, not folded: a bare column
+    // by its name, an expression by its text, as on the embedded engine.
+    if (!hasAlias && ctx.postgres() && !lonelyVariable && !item.last().isSymbol("*")) {
+        alias = isBareColumn(out) ? item.last().text : render(item);
+        hasAlias = true;
+    }
     if (hasAlias)
         out << makeWord(QStringLiteral("AS")) << nameToken(alias);
     return out;
@@ -204,6 +249,28 @@ int findTopLevel(const Tokens& t, int from, const char* word) {
         if (t[i].isWord(word))
             return i;
     return -1;
+}
+
+// The host orders nulls before every value; PostgreSQL after, unless told.
+// A select-list alias named in any case is the alias as written, which the
+// server keeps apart from folded names.
+Tokens hostOrder(const Tokens& orderBy, const QStringList& aliases) {
+    QVector<Tokens> items = splitCommas(orderBy);
+    for (Tokens& item : items) {
+        if (!item.isEmpty() && item[0].is(TokenKind::Word) &&
+            (item.size() == 1 || (item.size() == 2 && item[1].isWordIn({"asc", "desc"})))) {
+            for (const QString& alias : aliases)
+                if (alias.compare(item[0].text, Qt::CaseInsensitive) == 0)
+                    item[0] = makeQuotedName(alias);
+        }
+        if (item.isEmpty() || std::any_of(item.cbegin(), item.cend(),
+                                          [](const Token& t) { return t.isWord("nulls"); }))
+            continue;
+        const bool descending = item.last().isWord("desc");
+        item << makeWord(QStringLiteral("NULLS"))
+             << makeWord(descending ? QStringLiteral("LAST") : QStringLiteral("FIRST"));
+    }
+    return joinCommas(items);
 }
 
 Tokens translateSingleSelect(const Tokens& in, Context& ctx, QStringList* into) {
@@ -269,10 +336,14 @@ Tokens translateSingleSelect(const Tokens& in, Context& ctx, QStringList* into) 
         }
     }
     QVector<Tokens> items;
+    QStringList aliases;
     for (const Tokens& item : splitCommas(selectList)) {
         if (item.isEmpty())
             reject(QStringLiteral("an empty item in the select list"));
         items << translateSelectItem(item, ctx, scope);
+        const Tokens& t = items.last();
+        if (t.size() >= 2 && t[t.size() - 2].isWord("AS"))
+            aliases << t.last().text;
     }
     out += joinCommas(items);
     if (clauses[1].at >= 0) {
@@ -291,7 +362,10 @@ Tokens translateSingleSelect(const Tokens& in, Context& ctx, QStringList* into) 
             body.removeFirst();
             out << makeWord(QStringLiteral("BY"));
         }
-        out += rewriteExpression(body, ctx, scope);
+        Tokens clause = rewriteExpression(body, ctx, scope);
+        if (k == 5 && ctx.postgres())
+            clause = hostOrder(clause, aliases);
+        out += clause;
     }
     if (!limit.isEmpty())
         out << makeWord(QStringLiteral("LIMIT")) << makeWord(limit);
@@ -340,7 +414,7 @@ Tokens translateUpdate(const Tokens& in, Context& ctx, QString* target) {
             reject(QStringLiteral("an assignment after SET is incomplete"));
         const QString column = bareColumn(a.mid(0, eq));
         Tokens value = rewriteExpression(a.mid(eq + 1), ctx, scope);
-        Tokens out{makeQuotedName(column), makeSymbol(QStringLiteral("="))};
+        Tokens out{engineName(ctx, column), makeSymbol(QStringLiteral("="))};
         out += normalisedValue(value, catalogType(ctx, ref.engine, column));
         assignments << out;
     }
@@ -386,15 +460,18 @@ Tokens translateInsert(const Tokens& in, Context& ctx, QString* target) {
     Scope scope;
     scope.add(ref.correlation, ref.engine);
     // Insert targets take no alias, so a segregate's view is named alone.
-    Tokens out{makeWord(QStringLiteral("INSERT")), makeWord(QStringLiteral("INTO")),
-               makeQuotedName(ref.engine)};
+    Tokens out{makeWord(QStringLiteral("INSERT")), makeWord(QStringLiteral("INTO"))};
+    if (ctx.postgres())
+        out += ref.tokens;
+    else
+        out << makeQuotedName(ref.engine);
     QStringList columns;
     if (pos < in.size() && in[pos].is(TokenKind::Group) &&
         !(in[pos].children.size() > 0 && in[pos].children[0].isWord("select"))) {
         QVector<Tokens> names;
         for (const Tokens& c : splitCommas(in[pos].children)) {
             columns << bareColumn(c);
-            names << Tokens{makeQuotedName(columns.last())};
+            names << Tokens{engineName(ctx, columns.last())};
         }
         out << makeGroup(joinCommas(names));
         ++pos;
@@ -459,12 +536,18 @@ TableRef readTableRef(const Tokens& tokens, int& pos, Context& ctx, bool allowAl
             (owner.isEmpty() && name.compare(QLatin1String("dummy"), Qt::CaseInsensitive) == 0)) {
             const QString n = name.toLower();
             static const Tokens dummy = tokenize(QStringLiteral("(SELECT 0 AS dummy_col)"));
-            static const Tokens sysColumns =
-                tokenize(QLatin1Char('(') + QString::fromLatin1(kSysColumns) + QLatin1Char(')'));
-            static const Tokens sysTables =
-                tokenize(QLatin1Char('(') + QString::fromLatin1(kSysTables) + QLatin1Char(')'));
-            static const Tokens sysIndexes =
-                tokenize(QLatin1Char('(') + QString::fromLatin1(kSysIndexes) + QLatin1Char(')'));
+            const auto parenthesised = [](const char* query) {
+                return tokenize(QLatin1Char('(') + QString::fromLatin1(query) + QLatin1Char(')'));
+            };
+            static const Tokens sqliteColumns = parenthesised(kSysColumns);
+            static const Tokens sqliteTables = parenthesised(kSysTables);
+            static const Tokens sqliteIndexes = parenthesised(kSysIndexes);
+            static const Tokens pgColumns = parenthesised(kPgSysColumns);
+            static const Tokens pgTables = parenthesised(kPgSysTables);
+            static const Tokens pgIndexes = parenthesised(kPgSysIndexes);
+            const Tokens& sysColumns = ctx.postgres() ? pgColumns : sqliteColumns;
+            const Tokens& sysTables = ctx.postgres() ? pgTables : sqliteTables;
+            const Tokens& sysIndexes = ctx.postgres() ? pgIndexes : sqliteIndexes;
             if (n == QLatin1String("dummy"))
                 ref.tokens = derivedTable(dummy, name);
             else if (n == QLatin1String("syscolumns"))
@@ -478,7 +561,12 @@ TableRef readTableRef(const Tokens& tokens, int& pos, Context& ctx, bool allowAl
         } else if (owner.isEmpty() ||
                    owner.compare(QLatin1String("qv"), Qt::CaseInsensitive) == 0) {
             ref.engine = name;
-            ref.tokens << makeQuotedName(name);
+            ref.tokens += ownTable(ctx, name);
+        } else if (ctx.postgres()) {
+            // A segregate is a schema of its own holding views of the host's tables.
+            ref.engine = owner.toLower() + QLatin1Char('.') + name.toLower();
+            ref.tokens << engineName(ctx, owner) << makeSymbol(QStringLiteral("."))
+                       << engineName(ctx, name);
         } else {
             // A segregate's table is a view named after owner and table.
             ref.engine = owner + QLatin1Char('.') + name;
@@ -543,6 +631,13 @@ Tokens translateDml(const Tokens& in, Context& ctx, QString* target) {
     if (in[0].isWord("delete"))
         return translateDelete(in, ctx, t);
     return translateInsert(in, ctx, t);
+}
+
+Tokens ownTable(const Context& ctx, const QString& table) {
+    if (!ctx.postgres())
+        return {makeQuotedName(table)};
+    return {makeQuotedName(QStringLiteral("qv")), makeSymbol(QStringLiteral(".")),
+            engineName(ctx, table)};
 }
 
 QVector<Tokens> splitCommas(const Tokens& tokens) {

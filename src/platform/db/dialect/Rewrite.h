@@ -27,12 +27,15 @@ struct Scope {
 
 struct Context {
     Catalog* catalog = nullptr;
+    Engine engine = Engine::Sqlite;
     QSet<QString> variables; // declared batch variables, lower case
     // today(*) as a "yyyy-mm-dd" literal, read from the clock once per command:
     // the engine then sees a constant it can compare with an index instead of
     // calling a function on every row. Empty where the value must stay a call
     // (a column's check in DDL is evaluated long after the statement).
     QString today;
+
+    bool postgres() const { return engine == Engine::Postgres; }
 
     // Batches declare a handful of variables; comparing without a lower-case
     // copy keeps the common case (no variables) free.
@@ -43,6 +46,16 @@ struct Context {
         return false;
     }
 };
+
+// A table or column name as the engine knows it. Host names compare without
+// regard to case; PostgreSQL folds unquoted names to lower case, so its
+// quoted names are lower case too.
+inline Token engineName(const Context& ctx, const QString& name) {
+    return makeQuotedName(ctx.postgres() ? name.toLower() : name);
+}
+
+// A table of owner qv as the engine names it: the schema qv on PostgreSQL.
+Tokens ownTable(const Context& ctx, const QString& table);
 
 // A query (select, possibly with union); `into` receives the variables of a
 // "select .. into" when given.
@@ -84,6 +97,6 @@ void dropTrailingCommas(Tokens& tokens);
 
 // Host DDL and its companions.
 std::vector<Step> translateCreateTable(const Tokens& statement, Context& ctx);
-std::vector<Step> translateCreateIndex(const Tokens& statement);
+std::vector<Step> translateCreateIndex(const Tokens& statement, const Context& ctx);
 
 } // namespace db::dialect

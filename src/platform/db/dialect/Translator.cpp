@@ -99,7 +99,7 @@ void translateOne(const Tokens& st, Context& ctx, std::vector<Step>& steps) {
         }
         if (st.size() > 2 &&
             (st[1].isWord("index") || (st[1].isWord("unique") && st[2].isWord("index")))) {
-            for (Step& s : translateCreateIndex(st))
+            for (Step& s : translateCreateIndex(st, ctx))
                 steps.push_back(std::move(s));
             return;
         }
@@ -121,7 +121,7 @@ void translateOne(const Tokens& st, Context& ctx, std::vector<Step>& steps) {
         Step s;
         s.sql = QStringLiteral("DROP TABLE %1%2")
                     .arg(ifExists ? QStringLiteral("IF EXISTS ") : QString(),
-                         render({makeQuotedName(table)}));
+                         render(ownTable(ctx, table)));
         s.isDdl = true;
         s.dropsTable = true;
         s.table = table;
@@ -142,6 +142,14 @@ void translateOne(const Tokens& st, Context& ctx, std::vector<Step>& steps) {
         s.table = table;
         s.text = text.isWord("null") ? QString() : text.text;
         s.isDdl = true;
+        if (ctx.postgres()) {
+            // The server keeps comments itself.
+            s.kind = Step::Kind::Statement;
+            s.sql = QStringLiteral("COMMENT ON TABLE %1 IS %2")
+                        .arg(render(ownTable(ctx, table)), text.isWord("null")
+                                                               ? QStringLiteral("NULL")
+                                                               : render({makeString(text.text)}));
+        }
         steps.push_back(s);
         return;
     }
@@ -165,6 +173,16 @@ void translateOne(const Tokens& st, Context& ctx, std::vector<Step>& steps) {
         s.text = privileges.join(QStringLiteral(", "));
         s.grantee = st[pos + 1].text;
         s.isDdl = true;
+        if (ctx.postgres()) {
+            // Host users are the server's roles, named in lower case.
+            s.kind = Step::Kind::Statement;
+            const bool everyone =
+                s.grantee.compare(QLatin1String("public"), Qt::CaseInsensitive) == 0;
+            s.sql = QStringLiteral("GRANT %1 ON %2 TO %3")
+                        .arg(s.text.toUpper(), render(ownTable(ctx, table)),
+                             everyone ? QStringLiteral("PUBLIC")
+                                      : render({engineName(ctx, s.grantee)}));
+        }
         steps.push_back(s);
         return;
     }
@@ -199,12 +217,13 @@ bool isCompound(const Tokens& all) {
 
 } // namespace
 
-Plan translate(const QString& sql, Catalog* catalog) {
+Plan translate(const QString& sql, Catalog* catalog, Engine engine) {
     Tokens all = tokenize(sql);
     dropTrailingCommas(all);
     Plan plan;
     Context ctx;
     ctx.catalog = catalog;
+    ctx.engine = engine;
     ctx.today = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
     if (isCompound(all)) {
         plan.compound = true;

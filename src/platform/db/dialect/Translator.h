@@ -37,6 +37,12 @@ struct Step {
     bool changesRows = false; // an insert, update or delete of `table`
 };
 
+// The engine a plan is written for.
+enum class Engine {
+    Sqlite,   // the embedded engine
+    Postgres, // a PostgreSQL server: owners are schemas, names folded to lower case
+};
+
 struct Plan {
     std::vector<Step> steps;
     bool compound = false; // a begin .. end batch
@@ -46,7 +52,7 @@ struct Plan {
 // breaks, or a begin .. end batch) into engine SQL steps. Throws DbError
 // (StatementRejected) naming what it cannot translate; it never returns a
 // partial translation.
-Plan translate(const QString& sql, Catalog* catalog = nullptr);
+Plan translate(const QString& sql, Catalog* catalog = nullptr, Engine engine = Engine::Sqlite);
 
 // The plan as readable engine SQL, one step a line.
 QString describe(const Plan& plan);

@@ -39,6 +39,12 @@ void finish(QString text, int parameters, QVector<BatchStatement>& out) {
     out.append({text, parameters, changes});
 }
 
+// Batch variables are named as host words are: letters, digits, _ @ # $.
+bool isVariableChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') ||
+           c == QLatin1Char('#') || c == QLatin1Char('$');
+}
+
 } // namespace
 
 QVector<BatchStatement> splitBatch(const QString& sql) {
@@ -72,6 +78,36 @@ QVector<BatchStatement> splitBatch(const QString& sql) {
         }
     }
     finish(sql.mid(start), parameters, out);
+    return out;
+}
+
+QString positionalMarkers(const QString& sql, QStringList* markers) {
+    QString out;
+    out.reserve(sql.size());
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = skipQuoted(sql, i, c);
+            out += QStringView(sql).mid(i, end - i);
+            i = end;
+        } else if (c == QLatin1Char('?')) {
+            markers->append(QString());
+            out += c;
+            ++i;
+        } else if (c == QLatin1Char(':') && i + 1 < sql.size() && isVariableChar(sql[i + 1]) &&
+                   !sql[i + 1].isDigit() && (i == 0 || sql[i - 1] != QLatin1Char(':'))) {
+            qsizetype end = i + 1;
+            while (end < sql.size() && isVariableChar(sql[end]))
+                ++end;
+            markers->append(sql.mid(i + 1, end - i - 1));
+            out += QLatin1Char('?');
+            i = end;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace db::odbc {
@@ -16,5 +17,10 @@ struct BatchStatement {
 // quoted text, quoted names, comments and dollar-quoted bodies. Blank
 // statements are dropped.
 QVector<BatchStatement> splitBatch(const QString& sql);
+
+// The text with every ":name" marker of a batch variable turned into "?";
+// markers receives, for each "?" in order, the variable's name (empty for a
+// marker that takes the caller's next value).
+QString positionalMarkers(const QString& sql, QStringList* markers);
 
 } // namespace db::odbc

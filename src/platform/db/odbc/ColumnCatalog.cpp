@@ -44,6 +44,8 @@ FieldType refinedFieldType(const QString& declaredType) {
     const QString name = declaredType.toLower();
     if (name == QLatin1String("tinyint"))
         return FieldType::TinyInt;
+    if (name == QLatin1String("qv_bit"))
+        return FieldType::Boolean;
     if (name == QLatin1String("money") || name == QLatin1String("smallmoney") ||
         name == QLatin1String("currency"))
         return FieldType::Currency;

@@ -10,8 +10,9 @@ namespace db::odbc {
 
 // The declared types of table columns, as the server's catalogue names them.
 // A result column's ODBC type merges what the grids tell apart: a server
-// without a one-byte integer or a money type of its own declares them as
-// domains ("tinyint", "currency") that results report by their base type.
+// without a one-byte integer, a money or a bit type of its own declares them
+// as domains ("tinyint", "currency", "qv_bit") that results report by their
+// base type.
 class ColumnCatalog {
 public:
     // The declared type name of owner.table.column; empty when unknown.

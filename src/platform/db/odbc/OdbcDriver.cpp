@@ -29,6 +29,13 @@ QString odbcConnectionString(const ConnectionInfo& info) {
         .arg(braced(info.dsn), braced(info.uid), braced(info.pwd));
 }
 
+bool isPostgresHost(const QMap<QString, QString>& source) {
+    return source.value(QStringLiteral("driver"))
+               .contains(QLatin1String("postgres"), Qt::CaseInsensitive) &&
+           source.value(QStringLiteral("dialect"))
+                   .compare(QLatin1String("native"), Qt::CaseInsensitive) != 0;
+}
+
 OdbcDriver::OdbcDriver() = default;
 
 OdbcDriver::~OdbcDriver() {
@@ -45,7 +52,13 @@ void OdbcDriver::open(const ConnectionInfo& info) {
     const int timeout = info.source.value(QStringLiteral("timeout"), QStringLiteral("5")).toInt();
     SQLSetConnectAttr(mDbc.get(), SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(SQLULEN(timeout > 0 ? timeout : 5)), 0);
-    const QString text = odbcConnectionString(info);
+    mHostDialect = isPostgresHost(info.source);
+    ConnectionInfo login = info;
+    // Host user ids compare without regard to case; the server's roles are
+    // named in lower case.
+    if (mHostDialect)
+        login.uid = login.uid.toLower();
+    const QString text = odbcConnectionString(login);
     const SQLRETURN rc =
         SQLDriverConnectW(mDbc.get(), nullptr, wide(text), SQLSMALLINT(text.size()), nullptr, 0,
                           nullptr, SQL_DRIVER_NOPROMPT);
@@ -54,6 +67,14 @@ void OdbcDriver::open(const ConnectionInfo& info) {
         raiseConnectFailure(failed.get(), QStringLiteral("Connecting to '%1'").arg(info.dsn));
     }
     mConnected = true;
+    if (mHostDialect) {
+        try {
+            applySessionSettings(info);
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
 }
 
 void OdbcDriver::close() {
@@ -70,6 +91,12 @@ void OdbcDriver::close() {
 }
 
 ExecOutcome OdbcDriver::execute(const QString& sql, const QVariantList& params) {
+    if (!mConnected)
+        throw DbError(err::NotAllowed, QStringLiteral("The connection is closed"));
+    return mHostDialect ? executePlan(sql, params) : executeNative(sql, params);
+}
+
+ExecOutcome OdbcDriver::executeNative(const QString& sql, const QVariantList& params) {
     const QVector<BatchStatement> statements = splitBatch(sql);
     ExecOutcome outcome;
     qsizetype nextParam = 0;
@@ -157,6 +184,9 @@ void OdbcDriver::callProcedure(const QString& name, QVector<Parameter>& params) 
 }
 
 QString OdbcDriver::explain(const QString& sql) {
+    if (mHostDialect)
+        return dialect::describe(
+            dialect::translate(sql, mConnected ? this : nullptr, dialect::Engine::Postgres));
     QStringList lines;
     for (const BatchStatement& statement : splitBatch(sql))
         lines << statement.sql + QLatin1Char(';');

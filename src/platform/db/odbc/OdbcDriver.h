@@ -3,13 +3,18 @@
 #include "ColumnCatalog.h"
 #include "OdbcHandles.h"
 #include "platform/db/Driver.h"
+#include "platform/db/dialect/Translator.h"
+
+#include <QHash>
 
 namespace db::odbc {
 
 // A host on a database server, reached through the unixODBC driver manager by
-// the data source's name. Statements go to the server as they are given; a
-// batch is split into its statements so that each one's rows are counted.
-class OdbcDriver : public Driver {
+// the data source's name. On a PostgreSQL host, host-dialect SQL is
+// translated and its plan run step by step; other servers, and a source whose
+// "Dialect" is "native", get statements as they are given. A batch is split
+// into its statements so that each one's rows are counted.
+class OdbcDriver : public Driver, private dialect::Catalog {
 public:
     OdbcDriver();
     ~OdbcDriver() override;
@@ -28,7 +33,17 @@ public:
     void callProcedure(const QString& name, QVector<Parameter>& params) override;
     QString explain(const QString& sql) override;
 
+    // Whether statements are translated from the host dialect.
+    bool translatesHostDialect() const { return mHostDialect; }
+
 private:
+    QString columnType(const QString& table, const QString& column) override;
+
+    struct PlanRun;
+    ExecOutcome executeNative(const QString& sql, const QVariantList& params);
+    ExecOutcome executePlan(const QString& sql, const QVariantList& params);
+    void runStep(const dialect::Step& step, PlanRun& run);
+    void applySessionSettings(const ConnectionInfo& info);
     void endTransaction(SQLSMALLINT completion, const QString& context);
     void setAutocommit(bool on);
 
@@ -36,11 +51,15 @@ private:
     Handle mDbc;
     bool mConnected = false;
     bool mInTransaction = false;
+    bool mHostDialect = false;
     ColumnCatalog mCatalog;
 };
 
 // "DSN=name;UID=user;PWD=password;", a value braced ({a;b}) when it holds a
 // character that would otherwise end it early or add keys of its own.
 QString odbcConnectionString(const ConnectionInfo& info);
+
+// Whether a data source is a PostgreSQL host spoken to in the host dialect.
+bool isPostgresHost(const QMap<QString, QString>& source);
 
 } // namespace db::odbc

@@ -20,6 +20,11 @@ qint32 errorNumberForSqlState(const QString& sqlState) {
     // HYT00/HYT01: a time-out, such as a lock another workstation held too long.
     if (sqlState.startsWith(QLatin1String("HYT"), Qt::CaseInsensitive))
         return err::LockTimeout;
+    // A server's own lock waits: lock_timeout (55P03), statement_timeout
+    // (57014) and a deadlock it broke (40P01); each is worth trying again.
+    for (const char* state : {"55P03", "57014", "40P01"})
+        if (sqlState.compare(QLatin1String(state), Qt::CaseInsensitive) == 0)
+            return err::LockTimeout;
     return err::StatementRejected;
 }
 

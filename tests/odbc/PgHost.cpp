@@ -1,0 +1,101 @@
+#include "PgHost.h"
+
+#include "hoststub/PostgresHost.h"
+#include "platform/db/Connection.h"
+#include "schema/OwnTables.h"
+#include "support/OwnTablesSeed.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+
+namespace {
+
+QString serverDir() {
+    const QString dir = qEnvironmentVariable("SENDAWAY_PG_DIR");
+    return dir.isEmpty() ? QStringLiteral(SENDAWAY_PG_DIR) : dir;
+}
+
+QString text(const QString& dsn, const QString& uid, const QString& pwd) {
+    return QStringLiteral("PROVIDER=MSDASQL;dsn=%1;uid=%2;pwd=%3;").arg(dsn, uid, pwd);
+}
+
+void append(const QString& file, const QString& text) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::Append | QIODevice::Text));
+    f.write(text.toUtf8());
+}
+
+} // namespace
+
+void BothEngines::SetUp() {
+    if (!needsServer()) {
+        ownseed::seed(host);
+        return;
+    }
+    const QString ini = serverDir() + QStringLiteral("/odbc.ini");
+    if (!QFile::exists(ini))
+        GTEST_SKIP() << "no PostgreSQL server was started in " << serverDir().toStdString();
+    const QSettings sources(ini, QSettings::IniFormat);
+    const QString socket = sources.value(QStringLiteral("SendawayPg/Servername")).toString();
+    const QString port = sources.value(QStringLiteral("SendawayPg/Port")).toString();
+    ownseed::seed(host);
+
+    mDatabase = QStringLiteral("twin_%1").arg(QCoreApplication::applicationPid());
+    const auto source = [&](const QString& dsn, const QString& database, bool native) {
+        return QStringLiteral("\n[%1]\nDriver=PostgreSQL Unicode\nServername=%2\nPort=%3\n"
+                              "Database=%4\nLockTimeout=5\n%5")
+            .arg(dsn, socket, port, database,
+                 native ? QStringLiteral("Dialect=native\n") : QString());
+    };
+    append(host.odbcIniPath(),
+           source(QStringLiteral("PgTwinAdmin"), QStringLiteral("sendaway"), true) +
+               source(QStringLiteral("PgTwinNative"), mDatabase, true) +
+               source(pgDsn(), mDatabase, false));
+    mAdminText =
+        text(QStringLiteral("PgTwinAdmin"), QStringLiteral("sendaway"), QStringLiteral("sendaway"));
+    db::Connection admin;
+    admin.open(mAdminText);
+    admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(mDatabase));
+    admin.execute(QStringLiteral("CREATE DATABASE %1").arg(mDatabase));
+    admin.close();
+
+    hoststub::installHostOnServer(
+        host.databasePath(),
+        QStringLiteral("host=%1 port=%2 dbname=%3 user=sendaway password=sendaway")
+            .arg(socket, port, mDatabase));
+    // The own tables as the program makes them, then the embedded host's rows.
+    const auto qv = server(QString::fromLatin1(hoststub::kSystemManagerUid));
+    for (const QString& sql : OwnTables::freshInstallation())
+        qv->execute(sql);
+    QStringList own;
+    for (const QVariantList& row :
+         host.rows(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND "
+                                  "name LIKE 'ODQ%'")))
+        own << row.value(0).toString();
+    host.closeRaw();
+    db::Connection twin;
+    twin.open(text(QStringLiteral("PgTwinNative"), QStringLiteral("sendaway"),
+                   QStringLiteral("sendaway")));
+    hoststub::copyTables(host.databasePath(), twin, own);
+}
+
+void BothEngines::TearDown() {
+    if (mDatabase.isEmpty())
+        return;
+    db::Connection admin;
+    admin.open(mAdminText);
+    admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(mDatabase));
+}
+
+std::unique_ptr<db::Connection> BothEngines::embedded(const QString& uid) {
+    auto c = std::make_unique<db::Connection>();
+    c->open(HostFixture::connectionText(uid));
+    return c;
+}
+
+std::unique_ptr<db::Connection> BothEngines::server(const QString& uid) {
+    auto c = std::make_unique<db::Connection>();
+    c->open(text(pgDsn(), uid, HostFixture::user(uid).password));
+    return c;
+}

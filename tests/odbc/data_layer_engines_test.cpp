@@ -1,0 +1,156 @@
+// The data layer behaves alike on the embedded host and on a PostgreSQL host
+// holding the same rows: counts, transactions, types, parameters and errors.
+
+#include "PgHost.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "support/DbTestUtil.h"
+#include "support/OwnTablesSeed.h"
+
+using namespace db;
+using testutil::errorOf;
+using testutil::scalar;
+
+namespace {
+
+class OnEachEngine : public BothEngines, public ::testing::WithParamInterface<const char*> {
+protected:
+    bool needsServer() const override { return onServer(); }
+    bool onServer() const { return qstrcmp(GetParam(), "server") == 0; }
+    std::unique_ptr<Connection> as(const char* uid) {
+        return onServer() ? server(QString::fromLatin1(uid)) : embedded(QString::fromLatin1(uid));
+    }
+};
+
+const QString kVendorInsert = QStringLiteral(
+    "insert into qv.ODQ_Vendors (vTag, Name, Address, City, State, PostalCode, VendorActive) "
+    "values (?, ?, '1 Road', 'Town', 'ST', '00000', 1)");
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, OnEachEngine, ::testing::Values("embedded", "server"));
+
+TEST_P(OnEachEngine, ABatchCountsTheRowsOfEachStatement) {
+    const auto c = as(hoststub::kDemoUid);
+    const ExecOutcome out = c->run(
+        QStringLiteral("update qv.ODQ_WorkOrders set Notes = 'x' where WorkOrderStatus = 'OPEN';\n"
+                       "delete from qv.ODQ_WorkOrders where WorkOrderNumber = 'none';\n"
+                       "update qv.ODQ_Vendors set City = City where vTag = '%1'")
+            .arg(QString::fromLatin1(ownseed::kAcme)));
+    ASSERT_EQ(out.statementRowsAffected.size(), 3);
+    EXPECT_GT(out.statementRowsAffected[0], 1);
+    EXPECT_EQ(out.statementRowsAffected[1], 0);
+    EXPECT_EQ(out.statementRowsAffected[2], 1);
+    EXPECT_EQ(out.rowsAffected, 1);
+}
+
+TEST_P(OnEachEngine, RolledBackWorkLeavesNoTraceAndCommittedWorkIsSeenElsewhere) {
+    const auto c = as(hoststub::kDemoUid);
+    const auto other = as(hoststub::kLab1Uid);
+    const QString count = QStringLiteral("select count(*) from ODQ_Vendors where Name like 'Tx%'");
+    c->beginTrans();
+    c->execute(kVendorInsert, {QStringLiteral("{T1}"), QStringLiteral("Tx one")});
+    c->rollbackTrans();
+    EXPECT_EQ(scalar(*other, count).toInt(), 0);
+    c->beginTrans();
+    c->execute(kVendorInsert, {QStringLiteral("{T2}"), QStringLiteral("Tx two")});
+    c->commitTrans();
+    EXPECT_EQ(scalar(*other, count).toInt(), 1);
+}
+
+TEST_P(OnEachEngine, FieldsCarryTheTypesOfTheirColumns) {
+    const auto c = as(hoststub::kDemoUid);
+    Recordset rs = c->openRecordset(
+        QStringLiteral("select ShipDate, QuotedCost, CreditCard, WorkOrderNumber, AvgTimeGone "
+                       "from ODQ_WorkOrders w join ODQ_Vendors v on v.vTag = w.vTag "
+                       "where WorkOrderNumber = 'WO-0900'"));
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.value(QStringLiteral("ShipDate")).metaType().id(), QMetaType::QDate);
+    EXPECT_EQ(rs.value(QStringLiteral("QuotedCost")).toDouble(), 150.0);
+    EXPECT_EQ(rs.value(QStringLiteral("CreditCard")).metaType().id(), QMetaType::Bool);
+    EXPECT_TRUE(rs.value(QStringLiteral("CreditCard")).toBool());
+    EXPECT_EQ(rs.value(QStringLiteral("WorkOrderNumber")).toString(), QStringLiteral("WO-0900"));
+    EXPECT_EQ(rs.value(QStringLiteral("AvgTimeGone")).toInt(), 10);
+}
+
+TEST_P(OnEachEngine, ParametersAndTextCompareWithoutRegardToCase) {
+    const auto c = as(hoststub::kDemoUid);
+    c->execute(kVendorInsert, {QStringLiteral("{P1}"), QStringLiteral("O'Hara & Sons")});
+    EXPECT_EQ(scalar(*c, QStringLiteral("select vTag from ODQ_Vendors where Name = 'o''hara & "
+                                        "SONS' and Name like 'O''H%'"))
+                  .toString(),
+              QStringLiteral("{P1}"));
+    EXPECT_EQ(c->execute(QStringLiteral("update ODQ_Vendors set ContractNumber = ?, "
+                                        "ContractStart = ? where vTag = ?"),
+                         {QVariant(), QDate(2024, 2, 29), QStringLiteral("{p1}")}),
+              1);
+    Recordset rs = c->openRecordset(QStringLiteral(
+        "select ContractNumber, ContractStart from ODQ_Vendors where vTag = '{P1}'"));
+    EXPECT_TRUE(rs.value(0).isNull());
+    EXPECT_EQ(rs.value(1).toDate(), QDate(2024, 2, 29));
+}
+
+TEST_P(OnEachEngine, RefusalsCarryTheStatementError) {
+    const auto c = as(hoststub::kDemoUid);
+    EXPECT_EQ(errorOf([&] {
+                  c->execute(kVendorInsert,
+                             {QString::fromLatin1(ownseed::kAcme), QStringLiteral("Twice")});
+              }),
+              err::StatementRejected);
+    EXPECT_EQ(errorOf([&] { c->execute(QStringLiteral("select * from no_such_table")); }),
+              err::StatementRejected);
+    // Only the system manager changes tables.
+    EXPECT_EQ(errorOf([&] { c->execute(QStringLiteral("create table ODQ_Mine (a int)")); }),
+              err::StatementRejected);
+    // A segregate's user cannot put an item into another segregate.
+    const auto lab1 = as(hoststub::kLab1Uid);
+    EXPECT_EQ(errorOf([&] {
+                  lab1->execute(QStringLiteral("update LAB1.inventory set I4240 = 'LAB2' where "
+                                               "I4240 = 'LAB1'"));
+              }),
+              err::StatementRejected);
+}
+
+TEST_P(OnEachEngine, TheDueDateProcedureFollowsTheSameRule) {
+    const auto c = as(hoststub::kDemoUid);
+    using db::ParamDirection;
+    using db::ParamType;
+    const struct {
+        QVariant caldate;
+        const char* type;
+        int interval;
+        const char* due;
+        int rtn;
+    } cases[] = {
+        {QStringLiteral("2024-01-31"), "M", 1, "2024-02-29", 0},
+        {QDate(2024, 2, 29), "y", 1, "2025-02-28", 0},
+        {QStringLiteral("2024/03/15"), "W", 2, "2024-03-29", 0},
+        {QStringLiteral("2024-03-15"), "D", 10, "2024-03-25", 0},
+        {QStringLiteral("2024-03-15"), "N", 0, "", 0},
+        {QStringLiteral("2024-02-30"), "D", 1, "", 1},
+        {QStringLiteral("2024-03-15"), "X", 1, "", 2},
+        {QStringLiteral("2024-03-15"), "M", 0, "", 3},
+        {QStringLiteral("9999-06-01"), "Y", 1, "", 4},
+    };
+    for (const auto& k : cases) {
+        QVector<db::Parameter> params{
+            {QStringLiteral("caldate"), ParamType::Char, ParamDirection::Input, 10, k.caldate},
+            {QStringLiteral("caltime"), ParamType::Char, ParamDirection::Input, 8,
+             QStringLiteral("10:30")},
+            {QStringLiteral("passfail"), ParamType::Char, ParamDirection::Input, 1,
+             QStringLiteral("y")},
+            {QStringLiteral("inttype"), ParamType::Char, ParamDirection::Input, 1,
+             QString::fromLatin1(k.type)},
+            {QStringLiteral("interval"), ParamType::Integer, ParamDirection::Input, 0, k.interval},
+            {QStringLiteral("duedate"), ParamType::Char, ParamDirection::Output, 10, {}},
+            {QStringLiteral("duetime"), ParamType::Char, ParamDirection::Output, 8, {}},
+            {QStringLiteral("rtn"), ParamType::Integer, ParamDirection::Output, 0, {}},
+        };
+        c->callProcedure(QStringLiteral("qv.qv_calc_due_date"), params);
+        const QString what = k.caldate.toString() + QLatin1Char(' ') + QLatin1String(k.type);
+        EXPECT_EQ(params[5].value.toString().trimmed(), QString::fromLatin1(k.due))
+            << what.toStdString();
+        EXPECT_EQ(params[7].value.toInt(), k.rtn) << what.toStdString();
+    }
+}
