@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "schema/OwnTables.h"
 #include "support/DbTestUtil.h"
 #include "support/OwnTablesSeed.h"
 
@@ -153,4 +154,22 @@ TEST_P(OnEachEngine, TheDueDateProcedureFollowsTheSameRule) {
             << what.toStdString();
         EXPECT_EQ(params[7].value.toInt(), k.rtn) << what.toStdString();
     }
+}
+
+// The start-up's offer of the work orders' indexes reads them from the
+// catalogue; making them again changes nothing, and only the system manager
+// may make them.
+TEST_P(OnEachEngine, TheWorkOrdersIndexesAreInTheCatalogueAndMadeOnlyByTheManager) {
+    const auto manager = as(hoststub::kSystemManagerUid);
+    for (const QString& sql : OwnTables::workOrdersIndexes())
+        manager->execute(sql);
+    const auto c = as(hoststub::kDemoUid);
+    Recordset rs = c->openRecordset(OwnTables::workOrdersIndexesPresent());
+    QStringList names;
+    for (; !rs.eof(); rs.moveNext())
+        names << rs.value(0).toString().toLower();
+    for (const QString& name : OwnTables::workOrdersIndexNames())
+        EXPECT_TRUE(names.contains(name.toLower())) << name.toStdString();
+    EXPECT_EQ(errorOf([&] { c->execute(OwnTables::workOrdersIndexes().first()); }),
+              err::StatementRejected);
 }
