@@ -69,6 +69,7 @@ frm_FixWorkorders::frm_FixWorkorders(QWidget* parent)
 
 frm_FixWorkorders::~frm_FixWorkorders() {
     mModel->show(nullptr, kGreyColumns);
+    ui::closeInBackground(std::exchange(rsWO, db::Recordset()));
 }
 
 void frm_FixWorkorders::buildControls() {

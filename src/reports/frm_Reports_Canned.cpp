@@ -251,7 +251,7 @@ void frm_Reports_Canned::showNothing() {
 void frm_Reports_Canned::closeRows() {
     mModel->setRecordset(nullptr);
     if (mRows.isOpen())
-        mRows.close();
+        ui::closeInBackground(std::exchange(mRows, db::Recordset()));
 }
 
 bool frm_Reports_Canned::isReportNode(const QTreeWidgetItem* node) {

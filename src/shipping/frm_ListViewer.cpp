@@ -115,7 +115,7 @@ frm_ListViewer::~frm_ListViewer() {
     StopReading();
     // The model reads the rows; it lets go of them before they close.
     mModel->setRecordset(nullptr);
-    mRows.close();
+    ui::closeInBackground(std::exchange(mRows, db::Recordset()));
 }
 
 void frm_ListViewer::setExtendedSelection(bool extended) {

@@ -4,7 +4,6 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -22,34 +21,29 @@ class LongReport : public ReportScreenTest {
 protected:
     void SetUp() override {
         ReportScreenTest::SetUp();
-        // Copies of a closed work order, numbered WX-000001 up.
-        QStringList columns;
-        for (const QVariantList& row :
-             rows(QStringLiteral("SELECT name FROM pragma_table_info('ODQ_WorkOrders')")))
-            columns << row.at(0).toString();
-        QStringList values = columns;
-        values.replaceInStrings(QRegularExpression(QStringLiteral("^wTag$")),
-                                QStringLiteral("printf('{%08d-0000-0000-0000-000000000000}', i)"));
-        values.replaceInStrings(QRegularExpression(QStringLiteral("^WorkOrderNumber$")),
-                                QStringLiteral("printf('WX-%06d', i)"));
-        exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
-                            "i < %1) INSERT INTO ODQ_WorkOrders (%2) SELECT %3 FROM n, (SELECT * "
-                            "FROM ODQ_WorkOrders WHERE lower(WorkOrderStatus) = 'closed' LIMIT 1)")
-                 .arg(kCopies)
-                 .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
-        closeRaw();
+        ownseed::copyWorkOrder(*this, QStringLiteral("closed"), kCopies);
         total = kCopies + 2; // the two closed work orders of the seed
         script.letBackgroundWorkRun(true);
     }
 
     ui::SteppedRead& read() { return *screen().findChild<ui::SteppedRead*>(); }
 
-    // Starts "All external service records" and waits for its second step.
-    void startAndWaitForMoreThanAScreenful() {
-        QSignalSpy inserted(&screen().model(), &QAbstractItemModel::rowsInserted);
+    // Runs "All external service records" and acts the moment its second step
+    // has come in behind the first screenful, while the read still runs, then
+    // waits for the read to end.
+    void runAndAtTheSecondStep(const std::function<void()>& act) {
+        QSignalSpy ended(&read(), &ui::SteppedRead::finished);
+        int steps = 0;
+        const auto arrived = QObject::connect(&read(), &ui::SteppedRead::rowsArrived, [&] {
+            if (++steps == 2)
+                act();
+        });
         run(1, 1);
-        ASSERT_TRUE(screen().isReading());
-        ASSERT_TRUE(inserted.wait(20000));
+        EXPECT_TRUE(screen().isReading());
+        if (ended.isEmpty())
+            EXPECT_TRUE(ended.wait(20000));
+        QObject::disconnect(arrived);
+        ASSERT_GE(steps, 2);
     }
 
     void clickHeader(const QString& caption) {
@@ -70,23 +64,23 @@ TEST_F(LongReport, TheWindowAnswersWhileRowsComeAndCancelKeepsTheRowsReadSoFar) 
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start();
 
-    startAndWaitForMoreThanAScreenful();
-    EXPECT_GT(ticks, 0);
-    const int counted = screen().model().rowCount();
-    EXPECT_GT(counted, 100);
-    EXPECT_LT(counted, total);
-    EXPECT_EQ(screen().lbl_Title->text(),
-              QStringLiteral("%1 - All external service records (reading...)").arg(counted));
-    EXPECT_TRUE(screen().cmd_StopReading->isVisible());
-    EXPECT_FALSE(screen().cmd_ExportToFile->isEnabled());
-
-    QSignalSpy ended(&read(), &ui::SteppedRead::finished);
-    QTest::mouseClick(screen().cmd_StopReading, Qt::LeftButton);
-    ASSERT_EQ(ended.size(), 1);
+    int counted = 0;
+    runAndAtTheSecondStep([&] {
+        EXPECT_GT(ticks, 0);
+        counted = screen().model().rowCount();
+        EXPECT_GT(counted, 100);
+        EXPECT_LT(counted, total);
+        EXPECT_EQ(screen().lbl_Title->text(),
+                  QStringLiteral("%1 - All external service records (reading...)").arg(counted));
+        EXPECT_TRUE(screen().cmd_StopReading->isVisible());
+        EXPECT_FALSE(screen().cmd_ExportToFile->isEnabled());
+        QTest::mouseClick(screen().cmd_StopReading, Qt::LeftButton);
+    });
     QCoreApplication::processEvents();
     const int kept = screen().model().rowCount();
     EXPECT_EQ(kept, counted);
     EXPECT_EQ(screen().rows().recordCount(), kept);
+    EXPECT_FALSE(screen().isReading());
     EXPECT_FALSE(screen().isRunning());
     EXPECT_FALSE(screen().cmd_StopReading->isVisible());
     EXPECT_EQ(screen().lbl_Title->text(),
@@ -105,13 +99,12 @@ TEST_F(LongReport, TheWindowAnswersWhileRowsComeAndCancelKeepsTheRowsReadSoFar) 
 }
 
 TEST_F(LongReport, AHeaderClickedDuringTheReadSortsEveryRowOnceAllAreIn) {
-    startAndWaitForMoreThanAScreenful();
-    QSignalSpy ended(&read(), &ui::SteppedRead::finished);
-    clickHeader(QStringLiteral("Workorder"));
-    EXPECT_TRUE(
-        screen().lbl_Title->text().endsWith(QStringLiteral("(reading... the sort follows)")))
-        << screen().lbl_Title->text().toStdString();
-    ASSERT_TRUE(ended.wait(20000));
+    runAndAtTheSecondStep([&] {
+        clickHeader(QStringLiteral("Workorder"));
+        EXPECT_TRUE(
+            screen().lbl_Title->text().endsWith(QStringLiteral("(reading... the sort follows)")))
+            << screen().lbl_Title->text().toStdString();
+    });
     EXPECT_EQ(screen().lbl_Title->text(),
               QStringLiteral("%1 - All external service records").arg(total));
     const QStringList numbers = shown(QStringLiteral("Workorder"));
@@ -121,9 +114,8 @@ TEST_F(LongReport, AHeaderClickedDuringTheReadSortsEveryRowOnceAllAreIn) {
 }
 
 TEST_F(LongReport, ClosingTheScreenDuringTheReadStopsIt) {
-    startAndWaitForMoreThanAScreenful();
     QPointer<ui::SteppedRead> reader(&read());
-    screen().reject();
+    runAndAtTheSecondStep([&] { screen().reject(); });
     EXPECT_FALSE(reader->isRunning());
     EXPECT_FALSE(screen().rows().isOpen());
     mScreen.reset();

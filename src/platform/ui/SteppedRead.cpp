@@ -2,9 +2,11 @@
 
 #include "ScriptedUi.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 
 #include <QScopeGuard>
 #include <QThread>
+#include <QThreadPool>
 #include <atomic>
 #include <mutex>
 
@@ -122,6 +124,17 @@ void SteppedRead::end(std::exception_ptr failure) {
     mCancelled = mShared && mShared->cancelled;
     mRunning = false;
     Q_EMIT finished(failure);
+}
+
+void closeInBackground(db::Recordset&& rows) {
+    auto doomed = std::make_shared<db::Recordset>(std::move(rows));
+    ScriptedUi* script = ScriptedUi::current();
+    if (script && !script->backgroundWorkRuns()) {
+        doomed->close();
+        return;
+    }
+    // The pool waits for its work when the program ends.
+    QThreadPool::globalInstance()->start([doomed] { doomed->close(); });
 }
 
 } // namespace ui

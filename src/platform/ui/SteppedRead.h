@@ -11,7 +11,8 @@ class QThread;
 
 namespace db {
 class Connection;
-}
+class Recordset;
+} // namespace db
 
 namespace ui {
 
@@ -60,5 +61,11 @@ private:
     bool mCancelled = false;
     int mRowsRead = 0;
 };
+
+// Closes a row set off the window's thread: freeing a long history's rows
+// takes a few hundred milliseconds the window would otherwise stand still.
+// Whatever showed the rows must have let go of them. Under a script that keeps
+// background work at once, it closes before returning.
+void closeInBackground(db::Recordset&& rows);
 
 } // namespace ui
