@@ -220,11 +220,12 @@ void frm_Reports_Canned::Form_Resize() {
                              Twips::toPixelsY(kLabelHeight));
     TreeView1->setGeometry(margin, gridTop, treeWidth, gridHeight);
     const int titleHeight = gridTop - 2 * Twips::toPixelsY(kMargin);
-    const int stopWidth = cmd_StopReading->sizeHint().width();
+    const QSize stop = cmd_StopReading->sizeHint();
     lbl_Title->setGeometry(gridLeft, Twips::toPixelsY(kMargin),
-                           std::max(0, gridWidth - stopWidth - margin), titleHeight);
-    cmd_StopReading->setGeometry(gridLeft + gridWidth - stopWidth, Twips::toPixelsY(kMargin),
-                                 stopWidth, titleHeight);
+                           std::max(0, gridWidth - stop.width() - margin), titleHeight);
+    cmd_StopReading->setGeometry(gridLeft + gridWidth - stop.width(),
+                                 Twips::toPixelsY(kMargin) + (titleHeight - stop.height()) / 2,
+                                 stop.width(), stop.height());
     Grid->setGeometry(gridLeft, gridTop, gridWidth, gridHeight);
     pic_Grey->setGeometry(Grid->geometry());
 }
