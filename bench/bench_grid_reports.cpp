@@ -22,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/ui/ScriptedUi.h"
+#include "receiving/ReceivingSql.h"
 #include "reports/FilterHeader.h"
 #include "reports/GridPrinter.h"
 #include "reports/ReportTableModel.h"
@@ -169,6 +170,36 @@ void steppedRead(benchmark::State& state, int group, int number) {
     bigdata::count(state, f, raw);
     state.SetLabel(r.screen->lbl_Title->text().toStdString());
 }
+
+// The check-in list's statement read in steps by the data layer, off the
+// window's thread, beside the raw figure (the check-in screen itself still
+// reads it whole).
+void BM_CheckInListInSteps(benchmark::State& state) {
+    BigReports& r = reports();
+    const AppState& s = appState();
+    const ReceivingSql::ListTitles titles{
+        QStringLiteral("Customer"), QStringLiteral("Asset Number"), QStringLiteral("Manufacturer"),
+        QStringLiteral("Model"), QStringLiteral("Description")};
+    const QString sql = ReceivingSql::Open_Disp_RS_CheckIn(s.gSegregate, titles);
+    r.script.letBackgroundWorkRun(true);
+    bigdata::SteppedFigures f;
+    for (auto _ : state) {
+        ui::SteppedRead read;
+        int rows = 0;
+        QObject::connect(&read, &ui::SteppedRead::rowsArrived,
+                         [&](const db::ResultPtr& step) { rows += step->rowCount; });
+        f = bigdata::measureSteppedRead(
+            [&] {
+                read.start(*s.gConn, sql);
+                return &read;
+            },
+            [&] { return rows; });
+    }
+    r.script.letBackgroundWorkRun(false);
+    bigdata::count(state, f,
+                   bigdata::rawStepMs(r.databasePath, bigdata::engineStatement(*s.gConn, sql)));
+}
+BENCHMARK(BM_CheckInListInSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One benchmark per report of the tree.
 void registerSteppedReads() {
