@@ -7,12 +7,17 @@
 //   sort    a header click (the row set sorted, the grid reset)
 // Goal: opening under one second on the development machine; scrolling and
 // sorting without a pause a user notices.
+// SteppedOpen: the open as the program runs it, the work orders read in steps
+// on a thread of their own: first rows shown, complete, the longest stall of
+// the window's thread (goal under 100 ms) and the raw figure, the plain SQLite
+// API stepping the same engine statement.
 //
 // Run: build/bench/bench_fix_workorders [--benchmark_filter=...]
 
 #include "core/AppState.h"
 #include "data/BigData.h"
 #include "data/ScreenBenchMain.h"
+#include "data/SteppedProbe.h"
 #include "maintenance/FixWorkordersSql.h"
 #include "maintenance/frm_FixWorkorders.h"
 #include "platform/Clock.h"
@@ -33,10 +38,11 @@ namespace {
 struct BigHistory {
     QTemporaryDir dir;
     ui::ScriptedUi script; // no prompt may wait for a user
+    QString databasePath;
 
     BigHistory() {
         const bigdata::Options options = bigdata::history(200000, 10);
-        bigdata::layOutForReading(dir.path(), options);
+        databasePath = bigdata::layOutForReading(dir.path(), options).databasePath;
 
         bigdata::logInAsDemo();
     }
@@ -80,6 +86,31 @@ void BM_StatementAlone(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StatementAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SteppedOpen(benchmark::State& state) {
+    BigHistory& b = big();
+    b.script.letBackgroundWorkRun(true);
+    bigdata::SteppedFigures f;
+    for (auto _ : state) {
+        std::unique_ptr<frm_FixWorkorders> screen;
+        f = bigdata::measureSteppedRead(
+            [&] {
+                screen = BigHistory::open();
+                return screen->findChild<ui::SteppedRead*>();
+            },
+            [&] { return screen->rows().isOpen() ? screen->rows().recordCount() : 0; });
+        state.PauseTiming();
+        screen.reset();
+        state.ResumeTiming();
+    }
+    b.script.letBackgroundWorkRun(false);
+    const AppState& s = appState();
+    const QString sql = FixWorkordersSql::Form_Load(s.gSegregate, QStringLiteral("Asset Number"),
+                                                    s.gShowCustomerMenu, false);
+    bigdata::count(state, f,
+                   bigdata::rawStepMs(b.databasePath, bigdata::engineStatement(*s.gConn, sql)));
+}
+BENCHMARK(BM_SteppedOpen)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_ScrollAPage(benchmark::State& state) {
     big();

@@ -63,14 +63,15 @@ QVariant FixWorkordersModel::data(const QModelIndex& index, int role) const {
 }
 
 bool FixWorkordersModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !index.isValid() || !isTyped(index.column()) || !mOnEdit)
+    if (role != Qt::EditRole || !index.isValid() || !mEditableCells || !isTyped(index.column()) ||
+        !mOnEdit)
         return false;
     return mOnEdit(index.row(), index.column(), value.toString());
 }
 
 Qt::ItemFlags FixWorkordersModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = ReportTableModel::flags(index);
-    if (index.isValid() && isTyped(index.column()))
+    if (index.isValid() && mEditableCells && isTyped(index.column()))
         f |= Qt::ItemIsEditable;
     return f;
 }

@@ -26,6 +26,8 @@ public:
     // the dates among them can be changed (through the picker).
     void show(db::Recordset* rows, int greyColumns);
     void setEditHandler(EditHandler handler) { mOnEdit = std::move(handler); }
+    // Off while the rows are still being read: no cell takes an edit.
+    void setEditable(bool on) { mEditableCells = on; }
 
     // A column the user types into.
     bool isTyped(int column) const;
@@ -41,5 +43,6 @@ public:
 private:
     db::Recordset* mEditable = nullptr;
     int mGreyColumns = 0;
+    bool mEditableCells = true;
     EditHandler mOnEdit;
 };

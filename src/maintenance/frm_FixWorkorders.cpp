@@ -14,6 +14,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/SteppedRead.h"
 #include "reports/CellButtonDelegate.h"
 
 #include <QAction>
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <utility>
 
 namespace {
 
@@ -67,6 +69,7 @@ frm_FixWorkorders::frm_FixWorkorders(QWidget* parent)
 
 frm_FixWorkorders::~frm_FixWorkorders() {
     mModel->show(nullptr, kGreyColumns);
+    ui::closeInBackground(std::exchange(rsWO, db::Recordset()));
 }
 
 void frm_FixWorkorders::buildControls() {
@@ -92,12 +95,17 @@ void frm_FixWorkorders::buildControls() {
     cmd_OK->setEnabled(false);
     cmd_Cancel = new QPushButton(QStringLiteral("Close"));
     cmd_Cancel->setObjectName(QStringLiteral("cmd_Cancel"));
-    for (QPushButton* b : {cmd_OK, cmd_Cancel})
+    cmd_StopReading = new QPushButton(QStringLiteral("&Cancel"));
+    cmd_StopReading->setObjectName(QStringLiteral("cmd_StopReading"));
+    cmd_StopReading->setToolTip(QStringLiteral("Stop reading: keep the work orders read so far"));
+    cmd_StopReading->hide();
+    for (QPushButton* b : {cmd_OK, cmd_Cancel, cmd_StopReading})
         b->setAutoDefault(false);
 
     // 60 twips are 4 pixels.
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
+    buttons->addWidget(cmd_StopReading);
     buttons->addStretch();
     buttons->addWidget(cmd_OK);
     buttons->addWidget(cmd_Cancel);
@@ -136,6 +144,10 @@ void frm_FixWorkorders::buildControls() {
     connect(mnuKillRow, &QAction::triggered, this,
             [this] { reportErrors(at("mnuKillRow_Click"), [&] { mnuKillRow_Click(); }); });
     connect(cmd_OK, &QPushButton::clicked, this, [this] { cmd_OK_Click(); });
+    mRead = new ui::SteppedRead(this);
+    connect(mRead, &ui::SteppedRead::rowsArrived, this, &frm_FixWorkorders::rowsArrived);
+    connect(mRead, &ui::SteppedRead::finished, this, &frm_FixWorkorders::readEnded);
+    connect(cmd_StopReading, &QPushButton::clicked, this, &frm_FixWorkorders::StopReading);
     connect(cmd_Cancel, &QPushButton::clicked, this,
             [this] { reportErrors(at("cmd_Cancel_Click"), [&] { reject(); }); });
 }
@@ -153,11 +165,61 @@ void frm_FixWorkorders::Form_Load() {
     const QString sql = FixWorkordersSql::Form_Load(
         s.gSegregate, General::GetFldTitle(QStringLiteral("4201"), 7), s.gShowCustomerMenu,
         s.gSegregate.compare(QStringLiteral("QV"), Qt::CaseInsensitive) != 0);
-    ui::BusyPointer busy;
-    rsWO = hostdb::sharedConnection().openRecordset(sql);
-    rsWO.detach();
-    mModel->show(&rsWO, kGreyColumns);
-    Grid->setColumnHidden(0, true);
+    // A long history comes in steps: the first screenful at once, the window
+    // answering while the rest is read.
+    cmd_StopReading->show();
+    mRead->start(hostdb::sharedConnection(), sql);
+}
+
+bool frm_FixWorkorders::isReading() const {
+    return mRead->isRunning();
+}
+
+void frm_FixWorkorders::StopReading() {
+    mRead->cancel();
+}
+
+void frm_FixWorkorders::rowsArrived(const db::ResultPtr& rows) {
+    const bool shown = reportErrors(at("Form_Load"), [&] {
+        if (!rsWO.isOpen()) {
+            rsWO = db::Recordset(rows, nullptr);
+            mModel->setEditable(false);
+            mModel->show(&rsWO, kGreyColumns);
+            Grid->setColumnHidden(0, true);
+            if (isVisible())
+                fitColumns();
+        } else {
+            mModel->appendRows(rsWO, std::move(*rows));
+        }
+        showTitle();
+    });
+    if (!shown)
+        StopReading();
+}
+
+void frm_FixWorkorders::readEnded(std::exception_ptr failure) {
+    cmd_StopReading->hide();
+    if (failure)
+        reportErrors(at("Form_Load"), [&] { std::rethrow_exception(failure); });
+    mModel->setEditable(true);
+    showTitle();
+    if (mQueuedSortColumn >= 0 && rsWO.isOpen())
+        reportErrors(at("Grid_HeadClick"),
+                     [&] { Grid_HeadClick(std::exchange(mQueuedSortColumn, -1)); });
+}
+
+void frm_FixWorkorders::showTitle() {
+    const QString caption = QStringLiteral("Fix Workorders");
+    const QString count = Locale::userLocale().toString(rsWO.isOpen() ? rsWO.recordCount() : 0);
+    if (isReading())
+        setWindowTitle(
+            caption + QStringLiteral(" - reading: %1 work orders so far").arg(count) +
+            (mQueuedSortColumn >= 0 ? QStringLiteral(" (the sort follows)") : QString()));
+    else if (mRead->wasCancelled())
+        setWindowTitle(
+            caption + QStringLiteral(" - stopped: only the %1 work orders read so far").arg(count));
+    else
+        setWindowTitle(caption);
 }
 
 void frm_FixWorkorders::showEvent(QShowEvent* event) {
@@ -166,6 +228,11 @@ void frm_FixWorkorders::showEvent(QShowEvent* event) {
 }
 
 void frm_FixWorkorders::Form_Activate() {
+    fitColumns();
+    Grid->setFocus();
+}
+
+void frm_FixWorkorders::fitColumns() {
     // Sized by the rows on screen: measuring all of a large history would
     // keep the user waiting for nothing.
     QHeaderView* header = Grid->horizontalHeader();
@@ -175,7 +242,6 @@ void frm_FixWorkorders::Form_Activate() {
         if (mModel->isDate(c))
             header->resizeSection(c, int(header->sectionSize(c) * 1.3));
     }
-    Grid->setFocus();
 }
 
 QString frm_FixWorkorders::tagOf(int row) const {
@@ -214,7 +280,7 @@ bool frm_FixWorkorders::cellEdited(int row, int column, const QString& text) {
 }
 
 void frm_FixWorkorders::Grid_ButtonClick(const QModelIndex& index) {
-    if (!mModel->isDate(index.column()))
+    if (isReading() || !mModel->isDate(index.column()))
         return;
     const QDate today = Clock::today();
     const QDate cell = rsWO.valueAt(index.row(), index.column()).toDate();
@@ -257,7 +323,7 @@ void frm_FixWorkorders::Calendar_KeyPress(int key) {
 void frm_FixWorkorders::Grid_KeyDown() {
     const QModelIndex current = Grid->currentIndex();
     // A read-only cell has nothing to empty.
-    if (!current.isValid() || current.column() < 0 ||
+    if (isReading() || !current.isValid() || current.column() < 0 ||
         !(mModel->isTyped(current.column()) || mModel->isDate(current.column())))
         return;
     const QString statement =
@@ -267,6 +333,8 @@ void frm_FixWorkorders::Grid_KeyDown() {
 }
 
 void frm_FixWorkorders::Grid_MouseDown(const QPoint& pos) {
+    if (isReading())
+        return;
     const QModelIndex index = Grid->indexAt(pos);
     if (index.isValid())
         Grid->setCurrentIndex(index);
@@ -293,6 +361,11 @@ void frm_FixWorkorders::mnuKillRow_Click() {
 }
 
 void frm_FixWorkorders::Grid_HeadClick(int column) {
+    if (isReading()) {
+        mQueuedSortColumn = column;
+        showTitle();
+        return;
+    }
     const QString sortText = QLatin1Char('[') + fieldOf(column) + QLatin1Char(']') +
                              (mSortDescending ? QStringLiteral(" DESC") : QString());
     mSortDescending = !mSortDescending;
@@ -373,6 +446,7 @@ void frm_FixWorkorders::reject() {
                              ui::Icon::Information, QStringLiteral("Warning..."),
                              ui::Answer::Cancel) != ui::Answer::Ok)
         return;
+    StopReading();
     Calendar->hide();
     mModel->show(nullptr, kGreyColumns);
     ui::Screen::reject();

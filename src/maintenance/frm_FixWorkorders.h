@@ -4,6 +4,7 @@
 #include "platform/ui/Screen.h"
 
 #include <QStringList>
+#include <exception>
 
 class FixWorkordersModel;
 class QAction;
@@ -11,6 +12,9 @@ class QCalendarWidget;
 class QMenu;
 class QPushButton;
 class QTableView;
+namespace ui {
+class SteppedRead;
+}
 
 // "Fix Workorders": every work order of the user's segregate, any status, in
 // a grid read once. Typed edits, emptied cells, picked dates and deleted work
@@ -26,10 +30,15 @@ public:
     const QStringList& pendingStatements() const { return mPendingSQL; }
     const db::Recordset& rows() const { return rsWO; }
     FixWorkordersModel* model() const { return mModel; }
+    // The work orders are still being read; nothing can be changed meanwhile.
+    bool isReading() const;
+    // Stops reading: the work orders read so far stay and can be changed.
+    void StopReading();
 
     QTableView* Grid = nullptr;
     QPushButton* cmd_OK = nullptr;
     QPushButton* cmd_Cancel = nullptr;
+    QPushButton* cmd_StopReading = nullptr; // shown while the work orders are coming
     QCalendarWidget* Calendar = nullptr;
     QMenu* mnuKill = nullptr;
     QAction* mnuKillRow = nullptr;
@@ -44,6 +53,10 @@ private:
     void buildControls();
     void Form_Load();
     void Form_Activate();
+    void fitColumns();
+    void rowsArrived(const db::ResultPtr& rows);
+    void readEnded(std::exception_ptr failure);
+    void showTitle();
     bool cellEdited(int row, int column, const QString& text);
     void Grid_ButtonClick(const QModelIndex& index);
     void Grid_HeadClick(int column);
@@ -63,4 +76,6 @@ private:
     QStringList mPendingSQL;
     int mPickerRow = -1;
     int mPickerColumn = -1;
+    ui::SteppedRead* mRead = nullptr;
+    int mQueuedSortColumn = -1; // a header clicked during the read
 };

@@ -49,6 +49,22 @@ void ReportTableModel::refresh() {
     endResetModel();
 }
 
+void ReportTableModel::appendRows(db::Recordset& rows, db::ResultData&& more) {
+    Q_ASSERT(&rows == mRows);
+    if (more.rowCount == 0)
+        return;
+    if (!rows.sort().isEmpty() || !rows.filter().isEmpty()) {
+        beginResetModel();
+        rows.appendRows(std::move(more));
+        endResetModel();
+        return;
+    }
+    const int first = rows.recordCount();
+    beginInsertRows({}, first, first + more.rowCount - 1);
+    rows.appendRows(std::move(more));
+    endInsertRows();
+}
+
 int ReportTableModel::columnOf(const QString& caption) const {
     for (int c = 0; c < mColumns.size(); ++c)
         if (mColumns.at(c).caption.compare(caption, Qt::CaseInsensitive) == 0)

@@ -9,7 +9,8 @@
 
 namespace db {
 class Recordset;
-}
+class ResultData;
+} // namespace db
 
 // The grid reports' table: one column per result column of a row set, its
 // caption and data field the column's name (or alias), the rows those the row
@@ -40,6 +41,9 @@ public:
 
     // The row set's sort or filter changed: the view reads everything again.
     void refresh();
+    // The next rows of a result read in steps join rows, the row set shown;
+    // without a sort or filter they come in behind the rows on screen.
+    void appendRows(db::Recordset& rows, db::ResultData&& more);
 
     const Column& column(int c) const { return mColumns.at(c); }
     int columnOf(const QString& caption) const; // case-blind; -1 when absent

@@ -17,6 +17,7 @@
 #include "platform/Locale.h"
 #include "platform/Twips.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/SteppedRead.h"
 #include "platform/ui/Ui.h"
 
 #include <QFrame>
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
@@ -33,6 +35,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -85,7 +88,7 @@ bool refusesFilter(db::FieldType type) {
 
 frm_Reports_Canned::frm_Reports_Canned(QWidget* parent)
     : ui::Screen(parent), mModel(new ReportTableModel(this)),
-      mDelegate(new CellButtonDelegate(this)) {
+      mDelegate(new CellButtonDelegate(this)), mRead(new ui::SteppedRead(this)) {
     setObjectName(QStringLiteral("frm_Reports_Canned"));
     setWindowTitle(QString::fromLatin1(kCaption));
     createControls();
@@ -152,6 +155,12 @@ void frm_Reports_Canned::createControls() {
     GridHeader->setSortIndicatorShown(false);
     Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 6);
 
+    cmd_StopReading = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmd_StopReading->setObjectName(QStringLiteral("cmd_StopReading"));
+    cmd_StopReading->setToolTip(QStringLiteral("Stop reading: keep the rows read so far"));
+    cmd_StopReading->setAutoDefault(false);
+    cmd_StopReading->hide();
+
     pic_Grey = new QFrame(this);
     pic_Grey->setObjectName(QStringLiteral("pic_Grey"));
     pic_Grey->setFrameShape(QFrame::StyledPanel);
@@ -172,6 +181,9 @@ void frm_Reports_Canned::createControls() {
             &frm_Reports_Canned::cmd_ExportToFile_Click);
     connect(cmd_PrintReport, &QToolButton::clicked, this,
             &frm_Reports_Canned::cmd_PrintReport_Click);
+    connect(cmd_StopReading, &QPushButton::clicked, this, &frm_Reports_Canned::StopReading);
+    connect(mRead, &ui::SteppedRead::rowsArrived, this, &frm_Reports_Canned::rowsArrived);
+    connect(mRead, &ui::SteppedRead::finished, this, &frm_Reports_Canned::readEnded);
 }
 
 void frm_Reports_Canned::Form_Load() {
@@ -207,8 +219,13 @@ void frm_Reports_Canned::Form_Resize() {
     lbl_Reports->setGeometry(margin, Twips::toPixelsY(kLabelTop), treeWidth,
                              Twips::toPixelsY(kLabelHeight));
     TreeView1->setGeometry(margin, gridTop, treeWidth, gridHeight);
-    lbl_Title->setGeometry(gridLeft, Twips::toPixelsY(kMargin), gridWidth,
-                           gridTop - 2 * Twips::toPixelsY(kMargin));
+    const int titleHeight = gridTop - 2 * Twips::toPixelsY(kMargin);
+    const QSize stop = cmd_StopReading->sizeHint();
+    lbl_Title->setGeometry(gridLeft, Twips::toPixelsY(kMargin),
+                           std::max(0, gridWidth - stop.width() - margin), titleHeight);
+    cmd_StopReading->setGeometry(gridLeft + gridWidth - stop.width(),
+                                 Twips::toPixelsY(kMargin) + (titleHeight - stop.height()) / 2,
+                                 stop.width(), stop.height());
     Grid->setGeometry(gridLeft, gridTop, gridWidth, gridHeight);
     pic_Grey->setGeometry(Grid->geometry());
 }
@@ -219,6 +236,7 @@ void frm_Reports_Canned::done(int result) {
 }
 
 void frm_Reports_Canned::Form_Unload() {
+    StopReading();
     closeRows();
 }
 
@@ -234,7 +252,7 @@ void frm_Reports_Canned::showNothing() {
 void frm_Reports_Canned::closeRows() {
     mModel->setRecordset(nullptr);
     if (mRows.isOpen())
-        mRows.close();
+        ui::closeInBackground(std::exchange(mRows, db::Recordset()));
 }
 
 bool frm_Reports_Canned::isReportNode(const QTreeWidgetItem* node) {
@@ -351,67 +369,122 @@ void frm_Reports_Canned::RunQuery() {
     QTreeWidgetItem* node = TreeView1->currentItem();
     if (!isReportNode(node))
         return;
-    const bool ran = reportErrors("frm_Reports_Canned.RunQuery", [&] {
+    const bool started = reportErrors("frm_Reports_Canned.RunQuery", [&] {
         cmd_Filter->setChecked(false);
         cmd_Filter->setEnabled(false);
         mRunning = true;
-        ui::BusyPointer busy;
         closeRows();
-
-        const QString sql = node->data(0, StatementRole).toString();
-        mRows = appState().gConn->openRecordset(sql);
-
-        if (mRows.recordCount() == 0) {
-            showNothing();
-            ui::setBusy(false);
-            ui::msgBox(QString::fromLatin1(kNoRecords), ui::Buttons::Ok, ui::Icon::Information,
-                       QString::fromLatin1(kNoticeTitle));
-            closeRows();
-            TreeView1->setFocus();
-            mRunning = false;
-            return;
-        }
-
-        Grid->show();
-        pic_Grey->hide();
-        cmd_PrintReport->setEnabled(true);
-        cmd_ExportToFile->setEnabled(true);
-        cmd_Filter->setEnabled(true);
-        mModel->setRecordset(&mRows);
-        GridHeader->setSortIndicatorShown(false);
-
-        lbl_Title->setText(QString::number(mRows.recordCount()) + QStringLiteral(" - ") +
-                           node->text(0).mid(3));
-
-        const auto giveButton = [&](const QString& marker, const QString& name) {
-            const int c = mModel->columnOf(name);
-            if (sql.contains(marker) && c >= 0)
-                mModel->setButton(c, true);
-        };
-        giveButton(QStringLiteral(" Notes"), QStringLiteral("Notes"));
-        giveButton(QStringLiteral("ShippingNotes"), QStringLiteral("ShippingNotes"));
-
-        for (int c = 0; c < mModel->columnCount(); ++c) {
-            const QString caption = mModel->column(c).caption.toLower();
-            if (caption.contains(QLatin1String("quotedcost")) ||
-                caption.contains(QLatin1String("finalcost")))
-                mModel->setCurrency(c, true);
-            if (caption.contains(QLatin1String("days out of service")))
-                mModel->setCentred(c, true);
-        }
-        fitColumnWidths();
-
-        Grid->setCurrentIndex(mModel->index(0, 0));
-        Grid->scrollToTop();
-        Grid->setFocus();
-        mRunning = false;
+        showNothing();
+        mQueuedSortColumn = -1;
+        mReportSql = node->data(0, StatementRole).toString();
+        mReportCaption = node->text(0).mid(3);
+        showTitle();
+        cmd_StopReading->show();
+        // The rows come in steps; the first screenful shows at once and the
+        // window answers while the rest is read.
+        mRead->start(*appState().gConn, mReportSql);
     });
-    if (!ran) {
+    if (!started) {
         // Whatever failed, the screen is left as if no report had run.
+        cmd_StopReading->hide();
         closeRows();
         showNothing();
         mRunning = false;
     }
+}
+
+bool frm_Reports_Canned::isReading() const {
+    return mRead->isRunning();
+}
+
+void frm_Reports_Canned::StopReading() {
+    mRead->cancel();
+}
+
+void frm_Reports_Canned::rowsArrived(const db::ResultPtr& rows) {
+    const bool shown = reportErrors("frm_Reports_Canned.RunQuery", [&] {
+        if (!mRows.isOpen()) {
+            if (rows->rowCount > 0)
+                showFirstRows(rows);
+        } else {
+            mModel->appendRows(mRows, std::move(*rows));
+        }
+        showTitle();
+    });
+    if (!shown)
+        StopReading();
+}
+
+void frm_Reports_Canned::showFirstRows(const db::ResultPtr& rows) {
+    mRows = db::Recordset(rows, nullptr);
+    Grid->show();
+    pic_Grey->hide();
+    mModel->setRecordset(&mRows);
+    GridHeader->setSortIndicatorShown(false);
+
+    const auto giveButton = [&](const QString& marker, const QString& name) {
+        const int c = mModel->columnOf(name);
+        if (mReportSql.contains(marker) && c >= 0)
+            mModel->setButton(c, true);
+    };
+    giveButton(QStringLiteral(" Notes"), QStringLiteral("Notes"));
+    giveButton(QStringLiteral("ShippingNotes"), QStringLiteral("ShippingNotes"));
+
+    for (int c = 0; c < mModel->columnCount(); ++c) {
+        const QString caption = mModel->column(c).caption.toLower();
+        if (caption.contains(QLatin1String("quotedcost")) ||
+            caption.contains(QLatin1String("finalcost")))
+            mModel->setCurrency(c, true);
+        if (caption.contains(QLatin1String("days out of service")))
+            mModel->setCentred(c, true);
+    }
+    fitColumnWidths();
+
+    Grid->setCurrentIndex(mModel->index(0, 0));
+    Grid->scrollToTop();
+    Grid->setFocus();
+}
+
+void frm_Reports_Canned::readEnded(std::exception_ptr failure) {
+    cmd_StopReading->hide();
+    if (failure) {
+        reportErrors("frm_Reports_Canned.RunQuery", [&] { std::rethrow_exception(failure); });
+        closeRows();
+        showNothing();
+        mRunning = false;
+        return;
+    }
+    if (!mRows.isOpen() || mRows.recordCount() == 0) {
+        showNothing();
+        closeRows();
+        mRunning = false;
+        if (!mRead->wasCancelled())
+            ui::msgBox(QString::fromLatin1(kNoRecords), ui::Buttons::Ok, ui::Icon::Information,
+                       QString::fromLatin1(kNoticeTitle));
+        TreeView1->setFocus();
+        return;
+    }
+    cmd_PrintReport->setEnabled(true);
+    cmd_ExportToFile->setEnabled(true);
+    cmd_Filter->setEnabled(true);
+    showTitle();
+    mRunning = false;
+    // A header clicked while the rows came sorts them now that all are here.
+    if (mQueuedSortColumn >= 0)
+        Grid_HeadClick(std::exchange(mQueuedSortColumn, -1));
+    else
+        fitColumnWidths();
+}
+
+void frm_Reports_Canned::showTitle() {
+    const QString count = QString::number(mRows.isOpen() ? mRows.recordCount() : 0);
+    QString title = count + QStringLiteral(" - ") + mReportCaption;
+    if (isReading())
+        title += mQueuedSortColumn >= 0 ? QStringLiteral(" (reading... the sort follows)")
+                                        : QStringLiteral(" (reading...)");
+    else if (mRead->wasCancelled())
+        title += QStringLiteral(" (stopped: the rows read so far)");
+    lbl_Title->setText(title);
 }
 
 void frm_Reports_Canned::fitColumnWidths() {
@@ -466,6 +539,11 @@ void frm_Reports_Canned::Grid_HeadClick(int column) {
         const ReportTableModel::Column& field = mModel->column(column);
         if (field.type == db::FieldType::LongVarChar)
             return;
+        if (isReading()) {
+            mQueuedSortColumn = column;
+            showTitle();
+            return;
+        }
         QString sortText = QLatin1Char('[') + field.caption + QLatin1Char(']');
         const bool descending = mSortDescending;
         if (descending)

@@ -5,7 +5,12 @@
 #include "platform/ui/Screen.h"
 
 #include <QString>
+#include <exception>
 #include <memory>
+
+namespace ui {
+class SteppedRead;
+}
 
 class CellButtonDelegate;
 class FilterHeader;
@@ -13,6 +18,7 @@ class QFrame;
 class QKeyEvent;
 class QLabel;
 class QPrinter;
+class QPushButton;
 class QTableView;
 class QToolButton;
 class QTreeWidget;
@@ -37,8 +43,9 @@ public:
     QTreeWidget* TreeView1;
     QLabel* lbl_Title;
     QTableView* Grid;
-    FilterHeader* GridHeader; // Grid's column header with its filter bar
-    QFrame* pic_Grey;         // the hatched box in the grid's place while no report shows
+    FilterHeader* GridHeader;     // Grid's column header with its filter bar
+    QFrame* pic_Grey;             // the hatched box in the grid's place while no report shows
+    QPushButton* cmd_StopReading; // shown while a report's rows are still coming
 
     // Fills the tree with the catalogue: three groups, their numbered reports
     // with their statements, all expanded, the first group selected.
@@ -48,8 +55,13 @@ public:
     // Empties every filter cell and removes the row set's filter.
     void ClearFilter();
 
-    // A report is being run; the tree starts none meanwhile.
+    // A report is being run (its rows may still be coming); the tree starts
+    // none meanwhile.
     bool isRunning() const { return mRunning; }
+    // The rows of the report are still being read.
+    bool isReading() const;
+    // Stops reading: the rows read so far stay on the screen.
+    void StopReading();
     // The rows shown, and the grid's model over them.
     const db::Recordset& rows() const { return mRows; }
     ReportTableModel& model() const { return *mModel; }
@@ -93,6 +105,11 @@ private:
     // columns' widths.
     void refreshGrid();
     void fitColumnWidths();
+    // The steps of a report's read.
+    void rowsArrived(const db::ResultPtr& rows);
+    void showFirstRows(const db::ResultPtr& rows);
+    void readEnded(std::exception_ptr failure);
+    void showTitle();
     QString buildFilterText() const;
     static bool isReportNode(const QTreeWidgetItem* node);
 
@@ -102,4 +119,8 @@ private:
     std::unique_ptr<QPrinter> mPrinter;
     bool mRunning = false;
     bool mSortDescending = true; // the next header click sorts descending
+    ui::SteppedRead* mRead;
+    QString mReportCaption;     // the running report's caption, for the title line
+    QString mReportSql;         // and its statement
+    int mQueuedSortColumn = -1; // a header clicked during the read
 };

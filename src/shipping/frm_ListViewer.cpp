@@ -10,6 +10,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Field.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/SteppedRead.h"
 #include "platform/ui/Ui.h"
 #include "reports/FilterHeader.h"
 #include "reports/ReportTableModel.h"
@@ -25,6 +26,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -48,7 +50,7 @@ bool isReturn(const QKeyEvent& key) {
 frm_ListViewer::frm_ListViewer(QWidget* parent)
     : ui::Screen(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowCloseButtonHint),
-      mModel(new ReportTableModel(this)) {
+      mModel(new ReportTableModel(this)), mRead(new ui::SteppedRead(this)) {
     setObjectName(QStringLiteral("frm_ListViewer"));
     setSizeGripEnabled(true);
     setMinimumSize(Twips::toPixels(3000, 3000));
@@ -80,9 +82,14 @@ frm_ListViewer::frm_ListViewer(QWidget* parent)
     cmd_OK->setObjectName(QStringLiteral("cmd_OK"));
     cmd_Cancel = new QPushButton(QStringLiteral("&Cancel"), ToolBar);
     cmd_Cancel->setObjectName(QStringLiteral("cmd_Cancel"));
-    for (QPushButton* b : {cmd_OK, cmd_Cancel})
+    cmd_StopReading = new QPushButton(QStringLiteral("Stop &reading"), ToolBar);
+    cmd_StopReading->setObjectName(QStringLiteral("cmd_StopReading"));
+    cmd_StopReading->setToolTip(QStringLiteral("Keep the rows read so far"));
+    cmd_StopReading->hide();
+    for (QPushButton* b : {cmd_OK, cmd_Cancel, cmd_StopReading})
         b->setAutoDefault(false);
     bar->addWidget(chk_EnableFilter);
+    bar->addWidget(cmd_StopReading);
     bar->addStretch();
     bar->addWidget(cmd_OK);
     bar->addWidget(cmd_Cancel);
@@ -97,14 +104,18 @@ frm_ListViewer::frm_ListViewer(QWidget* parent)
     connect(chk_EnableFilter, &QToolButton::toggled, this, &frm_ListViewer::chk_EnableFilter_Click);
     connect(GridHeader, &QHeaderView::sectionClicked, this, &frm_ListViewer::Grid_HeadClick);
     connect(GridHeader, &FilterHeader::filterChanged, this, &frm_ListViewer::Grid_FilterChange);
+    connect(cmd_StopReading, &QPushButton::clicked, this, &frm_ListViewer::StopReading);
+    connect(mRead, &ui::SteppedRead::rowsArrived, this, &frm_ListViewer::rowsArrived);
+    connect(mRead, &ui::SteppedRead::finished, this, &frm_ListViewer::readEnded);
 
     reportErrors(location("Form_Load"), [&] { Form_Load(); });
 }
 
 frm_ListViewer::~frm_ListViewer() {
+    StopReading();
     // The model reads the rows; it lets go of them before they close.
     mModel->setRecordset(nullptr);
-    mRows.close();
+    ui::closeInBackground(std::exchange(mRows, db::Recordset()));
 }
 
 void frm_ListViewer::setExtendedSelection(bool extended) {
@@ -128,20 +139,71 @@ void frm_ListViewer::Form_Load() {
     cmd_Cancel->setIcon(ShippingPictures::icon(QStringLiteral("Cancel")));
 
     s.gListKey.clear();
-    mRows = hostdb::sharedConnection().openRecordset(s.gListSQL);
+    if (!s.gListHideCols.isEmpty())
+        mHiddenColumns = s.gListHideCols.split(fieldSeparator());
+    s.gListHideCols.clear();
+    // A long list comes in steps: the first screenful at once, the window
+    // answering while the rest is read.
+    cmd_StopReading->show();
+    chk_EnableFilter->setEnabled(false);
+    mRead->start(hostdb::sharedConnection(), s.gListSQL);
+}
+
+bool frm_ListViewer::isReading() const {
+    return mRead->isRunning();
+}
+
+void frm_ListViewer::StopReading() {
+    mRead->cancel();
+}
+
+void frm_ListViewer::rowsArrived(const db::ResultPtr& rows) {
+    const bool shown = reportErrors(location("Form_Load"), [&] {
+        if (!mRows.isOpen())
+            showFirstRows(rows);
+        else
+            mModel->appendRows(mRows, std::move(*rows));
+        showTitle();
+    });
+    if (!shown)
+        StopReading();
+}
+
+void frm_ListViewer::showFirstRows(const db::ResultPtr& rows) {
+    mRows = db::Recordset(rows, nullptr);
     mModel->setRecordset(&mRows);
-    if (!s.gListHideCols.isEmpty()) {
-        for (const QString& name : s.gListHideCols.split(fieldSeparator())) {
-            const int c = mModel->columnOf(name);
-            if (c >= 0)
-                Grid->setColumnHidden(c, true);
-        }
-        s.gListHideCols.clear();
+    for (const QString& name : mHiddenColumns) {
+        const int c = mModel->columnOf(name);
+        if (c >= 0)
+            Grid->setColumnHidden(c, true);
     }
     for (int c = 0; c < mModel->columnCount(); ++c)
         mModel->setCentred(c, mRows.field(c).type == db::FieldType::TinyInt);
-    if (mRows.recordCount() > 0)
-        mRows.moveFirst();
+    if (isVisible())
+        Form_Activate();
+}
+
+void frm_ListViewer::readEnded(std::exception_ptr failure) {
+    cmd_StopReading->hide();
+    chk_EnableFilter->setEnabled(true);
+    if (failure)
+        reportErrors(location("Form_Load"), [&] { std::rethrow_exception(failure); });
+    showTitle();
+    if (mQueuedSortColumn >= 0)
+        Grid_HeadClick(std::exchange(mQueuedSortColumn, -1));
+}
+
+void frm_ListViewer::showTitle() {
+    // The caller names the list once this screen is made, before it shows.
+    if (mCaption.isNull())
+        mCaption = windowTitle();
+    const QString count = QString::number(mRows.isOpen() ? mRows.recordCount() : 0);
+    if (isReading())
+        setWindowTitle(mCaption + QStringLiteral(" - reading: %1 rows so far").arg(count));
+    else if (mRead->wasCancelled())
+        setWindowTitle(mCaption + QStringLiteral(" - stopped: only the %1 rows read").arg(count));
+    else
+        setWindowTitle(mCaption);
 }
 
 void frm_ListViewer::showEvent(QShowEvent* event) {
@@ -222,6 +284,10 @@ void frm_ListViewer::Grid_HeadClick(int column) {
     reportErrors(location("Grid_HeadClick"), [&] {
         if (column < 0 || column >= mModel->columnCount())
             return;
+        if (isReading()) {
+            mQueuedSortColumn = column;
+            return;
+        }
         ui::BusyPointer busy;
         const int leftmost = Grid->horizontalScrollBar()->value();
         QString sortText = QLatin1Char('[') + mModel->column(column).caption + QLatin1Char(']');

@@ -3,11 +3,17 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/Screen.h"
 
+#include <QStringList>
+#include <exception>
+
 class FilterHeader;
 class QPushButton;
 class QTableView;
 class QToolButton;
 class ReportTableModel;
+namespace ui {
+class SteppedRead;
+}
 
 // A modal picker over the rows of gListSQL: filter by typed prefixes, sort by
 // a column head, choose one row or several. The caller prepares it (caption,
@@ -26,6 +32,7 @@ public:
     QToolButton* chk_EnableFilter;
     QPushButton* cmd_OK;
     QPushButton* cmd_Cancel;
+    QPushButton* cmd_StopReading; // shown while the rows are coming
 
     // Several rows may be chosen at once (extended selection).
     void setExtendedSelection(bool extended);
@@ -34,6 +41,8 @@ public:
 
     const db::Recordset& rows() const { return mRows; }
     const ReportTableModel& model() const { return *mModel; }
+    // The rows are still being read.
+    bool isReading() const;
 
 public Q_SLOTS:
     void cmd_OK_Click();
@@ -42,6 +51,8 @@ public Q_SLOTS:
     void Grid_HeadClick(int column);
     void Grid_FilterChange(int column);
     void ClearFilter();
+    // Stops reading: the rows read so far stay and can be chosen.
+    void StopReading();
 
     // The close box.
     void reject() override;
@@ -61,10 +72,18 @@ private:
     QString singleRowText(int row) const;
     QString keyOf(int row) const;
     QString cellText(int row, int column) const;
+    void rowsArrived(const db::ResultPtr& rows);
+    void showFirstRows(const db::ResultPtr& rows);
+    void readEnded(std::exception_ptr failure);
+    void showTitle();
 
     db::Recordset mRows;
     ReportTableModel* mModel;
     bool mBusy = false;
     bool mSortDescending = false;
     bool mExtended = false;
+    ui::SteppedRead* mRead;
+    QStringList mHiddenColumns;
+    QString mCaption;           // the caller's caption, before the reading count
+    int mQueuedSortColumn = -1; // a header clicked during the read
 };

@@ -9,6 +9,7 @@
 #include "platform/Locale.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/ScriptedUi.h"
+#include "platform/ui/SteppedRead.h"
 #include "reports/CellButtonDelegate.h"
 #include "schema/Options.h"
 #include "support/ErrorLocations.h"
@@ -23,6 +24,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
@@ -57,10 +59,15 @@ protected:
         Locale::resetUserLocale();
     }
 
-    frm_FixWorkorders& open() {
+    // Makes and shows the screen without letting events run.
+    frm_FixWorkorders& make() {
         mScreen = std::make_unique<frm_FixWorkorders>();
         mScreen->show();
         QApplication::setActiveWindow(mScreen.get());
+        return *mScreen;
+    }
+    frm_FixWorkorders& open() {
+        make();
         QCoreApplication::processEvents();
         return *mScreen;
     }
@@ -331,6 +338,51 @@ TEST_F(FixWorkordersTest, AFailedSaveLeavesTheDatabaseAsItWasAndKeepsTheChanges)
     EXPECT_EQ(stored("WO-1001", "RMA").toString(), QStringLiteral("R-1"));
     EXPECT_EQ(stored("WO-0998", "PONumber").toString(), QStringLiteral("P-2"));
     EXPECT_FALSE(s.isDirty());
+}
+
+// A long history read as the program reads it: in steps on a thread of its
+// own. Nothing can be changed until the read has ended; stopping it keeps the
+// work orders read so far, and they can be changed.
+TEST_F(FixWorkordersTest, NothingChangesWhileTheWorkOrdersAreReadAndStoppingKeepsThoseRead) {
+    ownseed::copyWorkOrder(*this, QStringLiteral("open"), 30000);
+    script.letBackgroundWorkRun(true);
+    // Made without letting events run: the read is still at its start.
+    frm_FixWorkorders& s = make();
+    ASSERT_TRUE(s.isReading());
+    EXPECT_TRUE(s.cmd_StopReading->isVisible());
+    auto* read = s.findChild<ui::SteppedRead*>();
+    QSignalSpy ended(read, &ui::SteppedRead::finished);
+    bool acted = false;
+    int kept = 0;
+    // At the first rows, while the rest is still coming.
+    QObject::connect(read, &ui::SteppedRead::rowsArrived, [&] {
+        if (std::exchange(acted, true))
+            return;
+        EXPECT_TRUE(s.windowTitle().startsWith(QStringLiteral("Fix Workorders - reading: ")))
+            << s.windowTitle().toStdString();
+        const QModelIndex po = grid()->model()->index(0, col("PONumber"));
+        EXPECT_FALSE(grid()->model()->flags(po) & Qt::ItemIsEditable);
+        goTo(po);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        EXPECT_TRUE(s.pendingStatements().isEmpty());
+        kept = s.rows().recordCount();
+        QTest::mouseClick(s.cmd_StopReading, Qt::LeftButton);
+    });
+    if (ended.isEmpty())
+        ASSERT_TRUE(ended.wait(20000));
+    ASSERT_TRUE(acted);
+    EXPECT_FALSE(s.isReading());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.rows().recordCount(), kept);
+    EXPECT_LT(kept, 30000);
+    EXPECT_EQ(s.windowTitle(),
+              QStringLiteral("Fix Workorders - stopped: only the %1 work orders read so far")
+                  .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(kept)));
+    const QModelIndex po = grid()->model()->index(0, col("PONumber"));
+    EXPECT_TRUE(grid()->model()->flags(po) & Qt::ItemIsEditable);
+    goTo(po);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_EQ(s.pendingStatements().size(), 1);
 }
 
 TEST(MoneyText, SqlTextKeepsTwoToFourDecimals) {

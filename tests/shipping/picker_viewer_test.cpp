@@ -1,11 +1,15 @@
 #include "ShipScreenTest.h"
+#include "platform/ui/SteppedRead.h"
 #include "reports/FilterHeader.h"
 #include "reports/ReportTableModel.h"
 #include "shipping/frm_ListViewer.h"
 
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -232,4 +236,49 @@ TEST_F(PickerTest, FunctionKeysInTheAssetBoxOpenTheFourEntries) {
     }
     EXPECT_EQ(titles, (QStringList{"All Items...(LAB1)", "Items due this month...(LAB1)",
                                    "Items due next month...(LAB1)", "Items overdue...(LAB1)"}));
+}
+
+// A long list read as the program reads it, in steps on a thread of its own:
+// the first rows show while the rest comes, the caption counts them, and a
+// header clicked meanwhile sorts every row once all are in.
+TEST_F(ViewerTest, ALongListShowsItsFirstRowsAndSortsWhenAllAreIn) {
+    ownseed::copyWorkOrder(*this, QStringLiteral("closed"), 30000);
+    AppState& s = appState();
+    s.gListSQL = QStringLiteral("Select WorkOrderNumber 'Number', wTag from qv.ODQ_WorkOrders");
+    s.gListHideCols = QStringLiteral("wTag");
+    script.letBackgroundWorkRun(true);
+    mViewer = std::make_unique<frm_ListViewer>();
+    frm_ListViewer& v = *mViewer;
+    v.setWindowTitle(QStringLiteral("Work orders..."));
+    v.show();
+    ASSERT_TRUE(v.isReading());
+    auto* read = v.findChild<ui::SteppedRead*>();
+    QSignalSpy ended(read, &ui::SteppedRead::finished);
+    bool acted = false;
+    QObject::connect(read, &ui::SteppedRead::rowsArrived, [&] {
+        if (std::exchange(acted, true))
+            return;
+        EXPECT_EQ(
+            v.windowTitle(),
+            QStringLiteral("Work orders... - reading: %1 rows so far").arg(v.model().rowCount()));
+        EXPECT_TRUE(v.Grid->isColumnHidden(1));
+        EXPECT_TRUE(v.cmd_StopReading->isVisible());
+        EXPECT_FALSE(v.chk_EnableFilter->isEnabled());
+        EXPECT_EQ(v.Grid->currentIndex().row(), 0);
+        v.Grid_HeadClick(0);
+        EXPECT_TRUE(v.rows().sort().isEmpty());
+    });
+    if (ended.isEmpty())
+        ASSERT_TRUE(ended.wait(20000));
+    ASSERT_TRUE(acted);
+    EXPECT_EQ(v.windowTitle(), QStringLiteral("Work orders..."));
+    EXPECT_FALSE(v.cmd_StopReading->isVisible());
+    EXPECT_TRUE(v.chk_EnableFilter->isEnabled());
+    const int all =
+        int(rows(QStringLiteral("SELECT count(*) FROM ODQ_WorkOrders")).at(0).at(0).toInt());
+    EXPECT_EQ(v.model().rowCount(), all);
+    EXPECT_EQ(v.rows().sort(), QStringLiteral("[Number]"));
+    const QStringList numbers = column(v.model(), 0);
+    EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+    EXPECT_TRUE(errorLocations().isEmpty());
 }

@@ -197,4 +197,28 @@ void seed(HostFixture& host) {
     seeded = path;
 }
 
+void copyWorkOrder(HostFixture& host, const QString& status, int copies) {
+    QStringList columns;
+    for (const QVariantList& row :
+         host.rows(QStringLiteral("SELECT name FROM pragma_table_info('ODQ_WorkOrders')")))
+        columns << row.at(0).toString();
+    QStringList values;
+    for (const QString& c : columns) {
+        if (c.compare(QLatin1String("wTag"), Qt::CaseInsensitive) == 0)
+            values << QStringLiteral("printf('{%08d-0000-4000-8000-000000000000}', i)");
+        else if (c.compare(QLatin1String("WorkOrderNumber"), Qt::CaseInsensitive) == 0)
+            values << QStringLiteral("printf('WX-%06d', i)");
+        else
+            values << c;
+    }
+    host.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                             "WHERE i < %1) INSERT INTO ODQ_WorkOrders (%2) SELECT %3 FROM n, "
+                             "(SELECT * FROM ODQ_WorkOrders WHERE lower(WorkOrderStatus) = ? "
+                             "LIMIT 1)")
+                  .arg(copies)
+                  .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))),
+              {status.toLower()});
+    host.closeRaw();
+}
+
 } // namespace ownseed

@@ -5,6 +5,8 @@
 #include "odbc/OdbcDriver.h"
 #include "sqlite/SqliteDriver.h"
 
+#include <QScopeGuard>
+
 namespace db {
 
 Connection::Connection() = default;
@@ -25,9 +27,17 @@ template <typename F> auto Connection::guarded(F&& body) -> decltype(body()) {
 
 void Connection::open(const QString& connectionText) {
     close();
+    const ConnectionInfo info = guarded([&] {
+        ConnectionInfo parsed = parseConnectionText(connectionText);
+        resolveDataSource(parsed);
+        return parsed;
+    });
+    openBeside(info);
+}
+
+void Connection::openBeside(const ConnectionInfo& info) {
+    close();
     guarded([&] {
-        ConnectionInfo info = parseConnectionText(connectionText);
-        resolveDataSource(info);
         std::unique_ptr<Driver> driver;
         if (isEmbeddedSource(info))
             driver = std::make_unique<sqlite::SqliteDriver>();
@@ -59,17 +69,28 @@ Connection::State Connection::state() const {
     return mExecuting ? State::Executing : State::Open;
 }
 
-ExecOutcome Connection::run(const QString& sql, const QVariantList& params) {
+// Sends sql to the engine through body, marked as executing meanwhile.
+template <typename F> auto Connection::sending(const QString& sql, F&& body) -> decltype(body()) {
     return guarded([&] {
         if (mLogger)
             mLogger(sql);
         mExecuting = true;
-        struct Reset {
-            bool& flag;
-            ~Reset() { flag = false; }
-        } reset{mExecuting};
-        return driver().execute(sql, params);
+        const auto reset = qScopeGuard([this] { mExecuting = false; });
+        return body();
     });
+}
+
+ExecOutcome Connection::run(const QString& sql, const QVariantList& params) {
+    return sending(sql, [&] { return driver().execute(sql, params); });
+}
+
+void Connection::runInSteps(const QString& sql, StepSizes sizes, const RowSink& sink) {
+    sending(sql, [&] { driver().executeInSteps(sql, {}, sizes, sink); });
+}
+
+void Connection::interrupt() {
+    if (mDriver)
+        mDriver->interrupt();
 }
 
 long Connection::execute(const QString& sql, const QVariantList& params) {

@@ -26,6 +26,9 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     void open(const QString& connectionText);
+    // Opens a connection of its own with the data source, user and password
+    // another one logged in with (its info()).
+    void openBeside(const ConnectionInfo& login);
     void close();
     State state() const;
     bool isOpen() const { return state() != State::Closed; }
@@ -35,6 +38,12 @@ public:
     long execute(const QString& sql, const QVariantList& params = {});
     // As execute, also returning the rows of the batch's last select.
     ExecOutcome run(const QString& sql, const QVariantList& params = {});
+    // As run, handing the rows of the batch's last select to sink in steps
+    // (Driver::executeInSteps).
+    void runInSteps(const QString& sql, StepSizes sizes, const RowSink& sink);
+    // Makes the statement running on this connection stop soon with an error;
+    // safe to call from another thread while the connection stays open.
+    void interrupt();
     // Opens a fully read, client-side row set.
     Recordset openRecordset(const QString& sql);
 
@@ -59,6 +68,7 @@ public:
 
 private:
     template <typename F> auto guarded(F&& body) -> decltype(body());
+    template <typename F> auto sending(const QString& sql, F&& body) -> decltype(body());
     Driver& driver();
 
     std::unique_ptr<Driver> mDriver;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVector>
+#include <functional>
 
 namespace db {
 
@@ -33,6 +34,17 @@ struct ExecOutcome {
     ResultPtr rows;
 };
 
+// How many rows each step of a read in steps carries: a screenful first, so
+// that something shows at once, then larger steps that cost less per row.
+struct StepSizes {
+    int first = 100;
+    int later = 10000;
+};
+
+// Takes one step of rows (its fields set, the same on every step); false
+// stops the read.
+using RowSink = std::function<bool(ResultPtr rows)>;
+
 // One database engine behind the data layer. Every call throws DbError on
 // failure; the numbers mean what db::err says.
 class Driver {
@@ -46,6 +58,21 @@ public:
     // Runs host-dialect SQL: one statement or a batch. Positional "?" markers take
     // params in order.
     virtual ExecOutcome execute(const QString& sql, const QVariantList& params) = 0;
+
+    // As execute, handing the rows of the batch's last select to sink in steps
+    // of the given sizes; the last step may be empty, so that a result without
+    // rows still tells its fields. An engine that cannot read in steps hands
+    // the whole result as one step.
+    virtual void executeInSteps(const QString& sql, const QVariantList& params, StepSizes sizes,
+                                const RowSink& sink) {
+        Q_UNUSED(sizes);
+        ExecOutcome outcome = execute(sql, params);
+        sink(outcome.rows ? outcome.rows : std::make_shared<ResultData>());
+    }
+
+    // Makes the statement running on this connection stop soon with an error.
+    // The only call that may come from another thread while one runs.
+    virtual void interrupt() {}
 
     virtual void beginTransaction() = 0;
     virtual void commitTransaction() = 0;

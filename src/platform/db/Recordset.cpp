@@ -329,6 +329,41 @@ Recordset::~Recordset() = default;
 Recordset::Recordset(Recordset&&) noexcept = default;
 Recordset& Recordset::operator=(Recordset&&) noexcept = default;
 
+void Recordset::appendRows(ResultData&& more) {
+    if (!d->open || d->rows.size() != size_t(d->data->rowCount)) {
+        throw DbError(err::NotAllowed,
+                      QStringLiteral("Rows cannot be appended to a row set that is closed or has "
+                                     "rows added."));
+    }
+    const int first = d->data->rowCount;
+    const bool wasEmpty = d->visible.empty();
+    const bool atEof = !wasEmpty && d->pos >= d->visibleCount();
+    d->data->append(std::move(more));
+    const int last = d->data->rowCount;
+    d->rows.resize(size_t(last));
+    if (d->sortKeys.empty()) {
+        for (int row = first; row < last; ++row) {
+            d->order.push_back(row);
+            const bool passes = d->criteria.isEmpty() || d->criteria.matches(d->rowValues(row));
+            d->passes.push_back(passes ? 1 : 0);
+            if (passes)
+                d->visible.push_back(row);
+        }
+        d->rowIndexValid = false;
+    } else {
+        const int current = d->currentRow();
+        d->applySort();
+        d->applyFilter();
+        d->rebuildVisible();
+        if (current >= 0)
+            d->moveToRowOrFirst(current);
+    }
+    if (wasEmpty)
+        d->pos = d->visible.empty() ? -1 : 0;
+    else if (atEof)
+        d->pos = d->visibleCount();
+}
+
 bool Recordset::isOpen() const {
     return d && d->open;
 }

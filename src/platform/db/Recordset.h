@@ -33,6 +33,10 @@ public:
     Recordset& operator=(Recordset&&) noexcept;
 
     bool isOpen() const;
+    // Adds the next rows of a result read in steps (the same fields), behind
+    // the rows already there; the sort and filter in force take them in.
+    // Refused (err::NotAllowed) while rows added by addNew are there.
+    void appendRows(ResultData&& more);
     void close();
     // Forgets the connection; the rows stay and can still be read, sorted and
     // filtered.

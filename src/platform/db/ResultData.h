@@ -31,6 +31,24 @@ public:
         return r;
     }
 
+    // Appends the rows of a result with the same fields (the next part of a
+    // result read in steps); more is left empty. A field whose type only a
+    // value could tell, and none had so far, takes the type more found.
+    void append(ResultData&& more) {
+        for (size_t c = 0; c < width() && c < size_t(more.fields.size()); ++c)
+            if (fields[c].type == FieldType::Empty)
+                fields[c].type = more.fields[c].type;
+        for (int r = 0; r < more.rowCount; ++r) {
+            QVariant* from = more.mBlocks[size_t(r / kRowsPerBlock)].get() +
+                             size_t(r % kRowsPerBlock) * more.width();
+            QVariant* to = appendRow();
+            for (size_t c = 0; c < width(); ++c)
+                to[c].swap(from[c]);
+        }
+        more.mBlocks.clear();
+        more.rowCount = 0;
+    }
+
 private:
     static constexpr int kRowsPerBlock = 1024;
     size_t width() const { return size_t(fields.size()); }

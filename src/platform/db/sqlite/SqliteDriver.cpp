@@ -10,7 +10,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <limits>
 #include <sqlite3.h>
+#include <utility>
 
 namespace db::sqlite {
 namespace {
@@ -193,6 +195,8 @@ struct SqliteDriver::Run {
     int nextParam = 0;
     QHash<QString, QVariant> variables;
     ExecOutcome outcome;
+    // Set while the batch's last select runs, when it is read in steps.
+    const Stepping* stepping = nullptr;
 };
 
 SqliteDriver::SqliteDriver() = default;
@@ -331,12 +335,40 @@ void SqliteDriver::requireSystemManager(const QString& what) {
 }
 
 ExecOutcome SqliteDriver::execute(const QString& sql, const QVariantList& params) {
+    return runPlan(sql, params, nullptr);
+}
+
+void SqliteDriver::executeInSteps(const QString& sql, const QVariantList& params, StepSizes sizes,
+                                  const RowSink& sink) {
+    const Stepping stepping{sizes, &sink};
+    const ExecOutcome outcome = runPlan(sql, params, &stepping);
+    // A batch without a select still ends its read.
+    if (!outcome.rows)
+        sink(std::make_shared<ResultData>());
+}
+
+void SqliteDriver::interrupt() {
+    if (mDb)
+        sqlite3_interrupt(mDb);
+}
+
+ExecOutcome SqliteDriver::runPlan(const QString& sql, const QVariantList& params,
+                                  const Stepping* stepping) {
     if (!mDb)
         throw DbError(err::NotAllowed, QStringLiteral("The connection is closed"), kSource);
     const dialect::Plan plan = dialect::translate(sql, this);
     Run run{params, 0, {}, {}};
-    for (const dialect::Step& step : plan.steps)
-        runStep(step, run);
+    int lastQuery = -1;
+    for (int i = 0; i < int(plan.steps.size()); ++i)
+        if (plan.steps[i].kind == dialect::Step::Kind::Statement && plan.steps[i].isQuery)
+            lastQuery = i;
+    for (int i = 0; i < int(plan.steps.size()); ++i) {
+        run.stepping = i == lastQuery ? stepping : nullptr;
+        runStep(plan.steps[i], run);
+    }
+    // The stepped rows went to the sink; a marker tells that a select ran.
+    if (stepping && lastQuery >= 0)
+        run.outcome.rows = std::make_shared<ResultData>();
     return run.outcome;
 }
 
@@ -504,7 +536,7 @@ void SqliteDriver::runStatement(const QString& sql, Run& run, bool wantRows,
         fail(rc);
     bindParameters(st.s, run);
     if (wantRows) {
-        run.outcome.rows = readRows(st.s);
+        run.outcome.rows = readRows(st.s, run.stepping);
         return;
     }
     rc = sqlite3_step(st.s);
@@ -519,7 +551,7 @@ void SqliteDriver::runStatement(const QString& sql, Run& run, bool wantRows,
         fail(rc);
 }
 
-ResultPtr SqliteDriver::readRows(sqlite3_stmt* st) {
+ResultPtr SqliteDriver::readRows(sqlite3_stmt* st, const Stepping* stepping) {
     auto result = std::make_shared<ResultData>();
     const int columns = sqlite3_column_count(st);
     result->fields.resize(columns);
@@ -538,8 +570,17 @@ ResultPtr SqliteDriver::readRows(sqlite3_stmt* st) {
             f.baseColumn = QString::fromUtf8(sqlite3_column_origin_name(st, c));
         }
     }
+    fillKeyInfo(result->fields);
+    int limit = stepping ? qMax(1, stepping->sizes.first) : std::numeric_limits<int>::max();
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (result->rowCount >= limit) {
+            auto next = std::make_shared<ResultData>();
+            next->fields = result->fields;
+            if (!(*stepping->sink)(std::exchange(result, next)))
+                return result;
+            limit = qMax(1, stepping->sizes.later);
+        }
         QVariant* row = result->appendRow();
         for (int c = 0; c < columns; ++c) {
             Field& f = result->fields[c];
@@ -552,7 +593,8 @@ ResultPtr SqliteDriver::readRows(sqlite3_stmt* st) {
     }
     if (rc != SQLITE_DONE)
         fail(rc);
-    fillKeyInfo(result->fields);
+    if (stepping)
+        (*stepping->sink)(std::exchange(result, std::make_shared<ResultData>()));
     return result;
 }
 

@@ -25,6 +25,9 @@ public:
     bool isOpen() const override { return mDb != nullptr; }
 
     ExecOutcome execute(const QString& sql, const QVariantList& params) override;
+    void executeInSteps(const QString& sql, const QVariantList& params, StepSizes sizes,
+                        const RowSink& sink) override;
+    void interrupt() override;
 
     void beginTransaction() override;
     void commitTransaction() override;
@@ -41,11 +44,17 @@ private:
     QString columnType(const QString& table, const QString& column) override;
 
     struct Run;
+    struct Stepping {
+        StepSizes sizes;
+        const RowSink* sink = nullptr;
+    };
+    ExecOutcome runPlan(const QString& sql, const QVariantList& params, const Stepping* stepping);
     void runStep(const dialect::Step& step, Run& run);
     void runStatement(const QString& sql, Run& run, bool wantRows, QVariantList* intoValues);
     void countChanges(const QString& target, qint64 changesWithTriggers, Run& run);
     void bindParameters(sqlite3_stmt* stmt, Run& run);
-    ResultPtr readRows(sqlite3_stmt* stmt);
+    // All rows at once; with stepping, every row through its sink instead.
+    ResultPtr readRows(sqlite3_stmt* stmt, const Stepping* stepping);
     void fillKeyInfo(FieldList& fields);
     void recordTableNote(const char* table, const QString& tableName, const QStringList& values);
     void exec(const char* sql);
