@@ -46,7 +46,7 @@ void registerProgramScreens() {
     registerScreen(Task::FixWorkorders,
                    [](QWidget* parent) { return std::make_unique<frm_FixWorkorders>(parent); });
     registerScreen(Task::GridReports,
-                   [](const Context& c) { return createGridReportScreen(c.parent); });
+                   [](const Context& c) { return createGridReportScreen(c.parent, c.report); });
     registerScreen(Task::Options, [](const Context& c) -> std::unique_ptr<QDialog> {
         auto options = std::make_unique<frm_Options>(c.parent, &frm_Save_Cal_Editor::showEditor);
         if (!options->isLoaded())
