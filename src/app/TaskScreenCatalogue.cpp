@@ -1,5 +1,6 @@
 #include "TaskScreens.h"
 #include "maintenance/frm_FixWorkorders.h"
+#include "performance/frm_VendorPerformance.h"
 #include "platform/ui/Ui.h"
 #include "receiving/frm_Save_Cal_Editor.h"
 #include "receiving/frm_Stuffs_Back.h"
@@ -53,6 +54,8 @@ void registerProgramScreens() {
             return nullptr;
         return options;
     });
+    registerScreen(Task::VendorPerformance,
+                   [](QWidget* parent) { return std::make_unique<frm_VendorPerformance>(parent); });
     registerScreen(Task::CrystalReports,
                    [](QWidget* parent) { return std::make_unique<frm_Reports_Crystal>(parent); });
 }

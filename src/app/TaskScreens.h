@@ -37,6 +37,7 @@ enum class Task {
     CrystalReports,
     FixWorkorders,
     Options,
+    VendorPerformance,
 };
 
 namespace TaskScreens {

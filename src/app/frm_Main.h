@@ -49,6 +49,7 @@ public:
     QMenu* mnuReports;
     QAction* mnuCannedReports;
     QAction* mnuRunCrystal;
+    QAction* mnuVendorPerformance;
 
     QMenu* mnuTools;
     QAction* mnuRunQuorvel;
@@ -137,6 +138,7 @@ public Q_SLOTS:
     void mnuAddSub_Click();
     void mnuCannedReports_Click();
     void mnuRunCrystal_Click();
+    void mnuVendorPerformance_Click();
     void mnuRunQuorvel_Click();
     void mnuTmpLoadVendors_Click();
     void mnuTmpDeleteVendors_Click();

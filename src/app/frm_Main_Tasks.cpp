@@ -104,6 +104,8 @@ void frm_Main::createMenus() {
     mnuReports->setObjectName(QStringLiteral("mnuReports"));
     mnuCannedReports = addEntry(mnuReports, "mnuCannedReports", "Grid Reports", Qt::Key_F6);
     mnuRunCrystal = addEntry(mnuReports, "mnuRunCrystal", "Crystal Reports", Qt::Key_F7);
+    mnuVendorPerformance =
+        addEntry(mnuReports, "mnuVendorPerformance", "Vendor Performance", Qt::Key_F8);
 
     mnuTools = menuBar()->addMenu(QStringLiteral("T&ools"));
     mnuTools->setObjectName(QStringLiteral("mnuTools"));
@@ -132,7 +134,7 @@ void frm_Main::createMenus() {
     // The locks act on whole groups; an entry's own state (the level rule of
     // Fix Workorders and Options) comes back when its group is unlocked.
     mTaskEntries = groupOf(this, {mnuShip, mnuUodate, mnuUpdate, mnuAddSub});
-    mReportEntries = groupOf(this, {mnuCannedReports, mnuRunCrystal});
+    mReportEntries = groupOf(this, {mnuCannedReports, mnuRunCrystal, mnuVendorPerformance});
     mToolEntries =
         groupOf(this, {mnuRunQuorvel, mnuTmpLoadVendors, mnuTmpDeleteVendors,
                        mnuTmpDeleteWorkorders, mnuTmpRemoveTables, mnuFixWorkorders, mnuOptions});
@@ -150,6 +152,7 @@ void frm_Main::createMenus() {
     connect(mnuAddSub, &QAction::triggered, this, &frm_Main::mnuAddSub_Click);
     connect(mnuCannedReports, &QAction::triggered, this, &frm_Main::mnuCannedReports_Click);
     connect(mnuRunCrystal, &QAction::triggered, this, &frm_Main::mnuRunCrystal_Click);
+    connect(mnuVendorPerformance, &QAction::triggered, this, &frm_Main::mnuVendorPerformance_Click);
     connect(mnuRunQuorvel, &QAction::triggered, this, &frm_Main::mnuRunQuorvel_Click);
     connect(mnuTmpLoadVendors, &QAction::triggered, this, &frm_Main::mnuTmpLoadVendors_Click);
     connect(mnuTmpDeleteVendors, &QAction::triggered, this, &frm_Main::mnuTmpDeleteVendors_Click);
@@ -462,6 +465,11 @@ void frm_Main::mnuCannedReports_Click() {
 
 void frm_Main::mnuRunCrystal_Click() {
     reportErrors("frm_Main.mnuRunCrystal_Click", [&] { openReports(Task::CrystalReports); });
+}
+
+void frm_Main::mnuVendorPerformance_Click() {
+    reportErrors("frm_Main.mnuVendorPerformance_Click",
+                 [&] { openReports(Task::VendorPerformance); });
 }
 
 void frm_Main::cmd_Rpt_Click() {

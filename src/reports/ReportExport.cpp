@@ -44,6 +44,15 @@ XlsxWriter::Kind kindOf(const ReportTableModel::Column& column) {
 
 } // namespace
 
+XlsxWriter::Style workbookStyle() {
+    XlsxWriter::Style style;
+    style.locale = Locale::userLocale();
+    style.datePattern = appState().gDateFormat;
+    if (style.datePattern.isEmpty())
+        style.datePattern = Localizing::DateFormatFor(0);
+    return style;
+}
+
 QString fileFilter() {
     return QStringLiteral("Delimited text files(*.csv);;Excel workbooks(*.xlsx);;All Files (*)");
 }
@@ -59,12 +68,7 @@ void save(const QString& path, const ReportTableModel& model, const QString& she
     table.rows = model.rowCount();
     const db::Recordset* rows = model.recordset();
     table.value = [rows](int r, int c) { return rows->valueAt(r, c); };
-    XlsxWriter::Style style;
-    style.locale = Locale::userLocale();
-    style.datePattern = appState().gDateFormat;
-    if (style.datePattern.isEmpty())
-        style.datePattern = Localizing::DateFormatFor(0);
-    XlsxWriter::save(path, table, sheetName, style);
+    XlsxWriter::save(path, table, sheetName, workbookStyle());
 }
 
 } // namespace ReportExport

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "XlsxWriter.h"
+
 #include <QString>
 
 class ReportTableModel;
@@ -7,6 +9,9 @@ class ReportTableModel;
 // A grid report saved as the file the user named: a workbook (.xlsx) with
 // typed cells, or else the comma-separated file.
 namespace ReportExport {
+
+// Dates in the program's date pattern, money in the user's currency.
+XlsxWriter::Style workbookStyle();
 
 // The save dialog's choices, the comma-separated file first.
 QString fileFilter();
