@@ -185,7 +185,8 @@ TEST(VendorPerformanceSql, AVendorTagIsQuoted) {
     EXPECT_TRUE(sql.contains(QStringLiteral("ODQ_WorkOrders.vTag = '{X''Y}'")));
     EXPECT_TRUE(sql.contains(
         QStringLiteral("ReceiveDate >= '2023-01-01' and ReceiveDate <= '2023-12-31'")));
-    EXPECT_TRUE(sql.contains(QStringLiteral(" join LAB1.inventory on ")));
+    EXPECT_TRUE(
+        sql.contains(QStringLiteral("(select mtag from LAB1.inventory where I4201 <> '')")));
 }
 
 } // namespace
