@@ -5,6 +5,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QHash>
+#include <cmath>
 
 namespace VendorPerformance {
 namespace {
@@ -36,6 +37,12 @@ QHash<QString, QVector<VendorStats::DayCount>> readCounts(db::Connection& conn,
     return counts;
 }
 
+// A connection of its own with the login of another, for work off the
+// window's thread.
+void openBeside(db::Connection& own, const db::ConnectionInfo& login) {
+    own.open(QStringLiteral("dsn=%1;uid=%2;pwd=%3;").arg(login.dsn, login.uid, login.pwd));
+}
+
 } // namespace
 
 QVector<Vendor> Read(db::Connection& conn, const QString& segregate, const QDate& from,
@@ -64,7 +71,7 @@ QVector<Vendor> Read(db::Connection& conn, const QString& segregate, const QDate
 QVector<Vendor> ReadBeside(const db::ConnectionInfo& login, const QString& segregate,
                            const QDate& from, const QDate& to) {
     db::Connection own;
-    own.open(QStringLiteral("dsn=%1;uid=%2;pwd=%3;").arg(login.dsn, login.uid, login.pwd));
+    openBeside(own, login);
     QVector<Vendor> vendors = Read(own, segregate, from, to);
     own.close();
     return vendors;
@@ -76,6 +83,27 @@ VendorStats::Figures MeasuredTurnaround(db::Connection& conn, const QString& seg
         readCounts(conn, VendorPerformanceSql::closedByVendorAndDays(segregate, today.addYears(-2),
                                                                      today, vTag));
     return VendorStats::summarise(counts.value(vTag));
+}
+
+VendorStats::Figures MeasuredTurnaroundBeside(const db::ConnectionInfo& login,
+                                              const QString& segregate, const QString& vTag,
+                                              const QDate& today) {
+    db::Connection own;
+    openBeside(own, login);
+    const VendorStats::Figures f = MeasuredTurnaround(own, segregate, vTag, today);
+    own.close();
+    return f;
+}
+
+QString MeasuredTurnaroundText(const VendorStats::Figures& figures, const QLocale& locale) {
+    if (!figures.meanDays)
+        return QStringLiteral("Measured: no returns in two years");
+    const double median = figures.medianDays.value_or(0);
+    return QStringLiteral("Measured: %1 days (median %2) over %3 in two years")
+        .arg(locale.toString(*figures.meanDays, 'f', 1),
+             locale.toString(median, 'f', median == std::floor(median) ? 0 : 1),
+             figures.closed == 1 ? QStringLiteral("1 return")
+                                 : locale.toString(figures.closed) + QStringLiteral(" returns"));
 }
 
 } // namespace VendorPerformance

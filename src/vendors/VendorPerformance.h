@@ -3,6 +3,7 @@
 #include "VendorStats.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 #include <QVector>
 #include <optional>
@@ -42,5 +43,14 @@ QVector<Vendor> ReadBeside(const db::ConnectionInfo& login, const QString& segre
 // today (today counted).
 VendorStats::Figures MeasuredTurnaround(db::Connection& conn, const QString& segregate,
                                         const QString& vTag, const QDate& today);
+
+// As MeasuredTurnaround, on a connection of its own (see ReadBeside).
+VendorStats::Figures MeasuredTurnaroundBeside(const db::ConnectionInfo& login,
+                                              const QString& segregate, const QString& vTag,
+                                              const QDate& today);
+
+// "Measured: 12.4 days (median 11) over 37 returns in two years", or that
+// there were none.
+QString MeasuredTurnaroundText(const VendorStats::Figures& figures, const QLocale& locale);
 
 } // namespace VendorPerformance
