@@ -20,6 +20,14 @@ QChart* newChart(const QString& title) {
     return chart;
 }
 
+// Vendor names and day ranges are read whole, in a smaller type.
+void smallLabels(QAbstractAxis* axis) {
+    QFont font = axis->labelsFont();
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    axis->setLabelsFont(font);
+    axis->setTruncateLabels(false);
+}
+
 } // namespace
 
 QChart* onTimeChart(const QVector<const VendorPerformance::Vendor*>& vendors) {
@@ -44,6 +52,7 @@ QChart* onTimeChart(const QVector<const VendorPerformance::Vendor*>& vendors) {
     chart->addSeries(series);
     auto* categories = new QBarCategoryAxis;
     categories->append(names);
+    smallLabels(categories);
     chart->addAxis(categories, Qt::AlignLeft);
     series->attachAxis(categories);
     auto* percent = new QValueAxis;
@@ -98,12 +107,18 @@ QChart* daysChart(const VendorPerformance::Vendor* vendor) {
     chart->addSeries(series);
     auto* days = new QBarCategoryAxis;
     days->append(captions);
+    smallLabels(days);
+    days->setLabelsAngle(captions.size() > 12 ? -60 : 0);
     days->setTitleText(QStringLiteral("days"));
     chart->addAxis(days, Qt::AlignBottom);
     series->attachAxis(days);
     auto* orders = new QValueAxis;
     orders->setRange(0, std::max(1, most));
     orders->setLabelFormat(QStringLiteral("%d"));
+    // Whole numbers of work orders on the ticks.
+    orders->setTickType(QValueAxis::TicksDynamic);
+    orders->setTickAnchor(0);
+    orders->setTickInterval(std::max(1, (most + 5) / 6));
     orders->setTitleText(QStringLiteral("work orders"));
     chart->addAxis(orders, Qt::AlignLeft);
     series->attachAxis(orders);

@@ -19,7 +19,7 @@ QChart* onTimeChart(const QVector<const VendorPerformance::Vendor*>& vendors);
 
 // How many of one vendor's orders were out how many days, in at most
 // kMostBins bins of equal width. The caller owns the chart.
-inline constexpr int kMostBins = 24;
+inline constexpr int kMostBins = 20;
 QChart* daysChart(const VendorPerformance::Vendor* vendor);
 
 // The bins of the days chart: their captions ("5" or "10-14") and counts.
