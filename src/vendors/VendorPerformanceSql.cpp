@@ -26,15 +26,18 @@ QString closedByVendorAndDays(const QString& segregate, const QDate& from, const
         QStringLiteral(" then 0 else FinalCost - QuotedCost end) 'Overrun', sum(case when ") +
         both +
         QStringLiteral(" then 0 else QuotedCost end) 'OverrunBase' From qv.ODQ_WorkOrders "
-                       // Compared through upper() so that the engine reads the
-                       // period's closed orders in one pass over the table: the
-                       // open-orders index would fetch nine in ten rows one by one.
-                       "where upper(WorkOrderStatus) = 'CLOSED' "
+                       // The period first: it rules out most orders at the cost
+                       // of a text comparison.
+                       "where ReceiveDate >= ") +
+        dateLiteral(from) + QStringLiteral(" and ReceiveDate <= ") + dateLiteral(to) +
+        // Compared through upper() so that the engine reads the period's
+        // closed orders in one pass over the table: the open-orders index
+        // would fetch nine in ten rows one by one.
+        QStringLiteral(" and upper(WorkOrderStatus) = 'CLOSED' "
                        // The segregate's items as a set the engine builds once,
                        // rather than one look-up in the inventory per order.
                        "and ODQ_WorkOrders.mTag in (select mtag from ") +
-        segregate + QStringLiteral(".inventory where I4201 <> '') and ReceiveDate >= ") +
-        dateLiteral(from) + QStringLiteral(" and ReceiveDate <= ") + dateLiteral(to);
+        segregate + QStringLiteral(".inventory where I4201 <> '')");
     if (!vTag.isEmpty())
         sql += QStringLiteral(" and ODQ_WorkOrders.vTag = ") + General::SQLQuoted(vTag);
     return sql + QStringLiteral(" group by ODQ_WorkOrders.vTag, ") + days;
