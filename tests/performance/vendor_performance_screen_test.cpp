@@ -8,6 +8,7 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUi.h"
 #include "reports/XlsxReader.h"
+#include "support/ErrorDialogs.h"
 #include "support/HostFixture.h"
 #include "support/OwnTablesSeed.h"
 #include "support/SharedLogin.h"
@@ -92,15 +93,7 @@ protected:
             out << screen().model().vendorAt(r).name;
         return out;
     }
-    QStringList errorLocations() const {
-        const QString head = QStringLiteral("An error has occured in module:\n");
-        QStringList out;
-        for (const ui::DialogRecord& d : script.dialogsOf(QStringLiteral("frm_ErrMessage")))
-            for (const QString& label : d.labels)
-                if (label.startsWith(head))
-                    out << label.mid(head.size());
-        return out;
-    }
+    QStringList errorLocations() const { return testutil::errorLocations(script); }
 
     ui::ScriptedUi script;
     std::unique_ptr<frm_VendorPerformance> mScreen;
