@@ -155,6 +155,15 @@ XlsxWriter::Table PerformanceTableModel::sheet() const {
     return table;
 }
 
+CsvExport::Table PerformanceTableModel::csv() const {
+    CsvExport::Table table;
+    for (int c = 0; c < ColumnCount; ++c)
+        table.captions << QString::fromLatin1(kCaptions[c]);
+    table.rows = rowCount();
+    table.text = [this](int r, int c) { return text(vendorAt(r), c); };
+    return table;
+}
+
 int PerformanceTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(mShown.size());
 }

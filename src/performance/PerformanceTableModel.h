@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/CsvExport.h"
 #include "reports/XlsxWriter.h"
 #include "vendors/VendorPerformance.h"
 
@@ -40,8 +41,10 @@ public:
     int vendorCount() const { return int(mVendors.size()); }
     int closedShown() const;
 
-    // The table as shown, for a workbook.
+    // The table as shown, for a workbook and, as the grid shows its texts,
+    // for a comma-separated file.
     XlsxWriter::Table sheet() const;
+    CsvExport::Table csv() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

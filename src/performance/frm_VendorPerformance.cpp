@@ -19,6 +19,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -270,14 +271,18 @@ void frm_VendorPerformance::cmd_Pdf_Click() {
 
 void frm_VendorPerformance::cmd_Export_Click() {
     reportErrors("frm_VendorPerformance.cmd_Export_Click", [&] {
-        const QString path =
-            ui::getSaveFileName(QStringLiteral("Export a workbook"), QString(),
-                                QStringLiteral("Excel workbooks(*.xlsx)"), QStringLiteral("xlsx"));
+        const QString path = ui::getSaveFileName(
+            QStringLiteral("Export the table"), QString(),
+            QStringLiteral("Excel workbooks(*.xlsx);;Delimited text files(*.csv)"),
+            QStringLiteral("xlsx"));
         if (path.isEmpty())
             return;
         ui::BusyPointer busy;
-        XlsxWriter::save(path, mModel->sheet(), QString::fromLatin1(kCaption),
-                         ReportExport::workbookStyle());
+        if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
+            CsvExport::save(path, mModel->csv());
+        else
+            XlsxWriter::save(path, mModel->sheet(), QString::fromLatin1(kCaption),
+                             ReportExport::workbookStyle());
     });
     ui::setBusy(false);
 }

@@ -187,6 +187,30 @@ TEST_F(PerformanceScreen, TheTableExportsToAWorkbookWithTypedCells) {
               QStringLiteral("\"$\"#,##0.00;-\"$\"#,##0.00"));
 }
 
+TEST_F(PerformanceScreen, TheTableExportsToACommaSeparatedFileAsShown) {
+    const QString file = mDir.filePath(QStringLiteral("performance.csv"));
+    screen().chk_Approved->click();
+    script.answerFile(file);
+    screen().cmd_Export->click();
+    ASSERT_TRUE(errorLocations().isEmpty());
+    ASSERT_EQ(script.fileRequests().size(), 1);
+    EXPECT_EQ(script.fileRequests().first().filter,
+              QStringLiteral("Excel workbooks(*.xlsx);;Delimited text files(*.csv)"));
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray bytes = csv.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 4); // captions, two vendors, the empty end
+    EXPECT_EQ(lines[0], QStringLiteral("\"Vendor\",\"Closed\",\"On time\","
+                                       "\"Promised days\",\"Mean days\","
+                                       "\"Median days\",\"90th percentile days\","
+                                       "\"Quoted\",\"Final\",\"Overrun\","
+                                       "\"Overrun %\""));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"Acme Calibration Labs\",")));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("\"Orvik Service Center\",\"0\"")));
+}
+
 TEST_F(PerformanceScreen, TableAndChartsGoToOnePdfPage) {
     const QString file = mDir.filePath(QStringLiteral("performance.pdf"));
     script.answerFile(file);
