@@ -98,6 +98,9 @@ void BM_ScreenAll(benchmark::State& state) {
     QObject::connect(&screen, &frm_VendorPerformance::figuresShown, &loop, &QEventLoop::quit);
     if (screen.isReading())
         loop.exec();
+    screen.dt_To->setDate(kLast);
+    if (screen.isReading())
+        loop.exec();
     QElapsedTimer sinceTick;
     qint64 longestGap = 0;
     QTimer ticker;
@@ -108,7 +111,6 @@ void BM_ScreenAll(benchmark::State& state) {
     for (auto _ : state) {
         // A new first day starts a new read of (nearly) the whole history.
         screen.dt_From->setDate(oneDayLater ? kFirst.addDays(1) : kFirst);
-        screen.dt_To->setDate(kLast);
         oneDayLater = !oneDayLater;
         sinceTick.start();
         ticker.start();
