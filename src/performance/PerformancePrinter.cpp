@@ -1,6 +1,7 @@
 #include "PerformancePrinter.h"
 
 #include "PerformanceTableModel.h"
+#include "core/AppError.h"
 
 #include <QChartView>
 #include <QPagedPaintDevice>
@@ -8,6 +9,8 @@
 
 namespace PerformancePrinter {
 namespace {
+
+constexpr qint32 kPrinterError = 482;
 
 // Shares of the page's width per column; the vendor's name takes the most.
 constexpr int kShares[PerformanceTableModel::ColumnCount] = {6, 2, 2, 2, 2, 2, 3, 3, 3, 3, 2};
@@ -17,7 +20,9 @@ constexpr int kShares[PerformanceTableModel::ColumnCount] = {6, 2, 2, 2, 2, 2, 3
 void print(QPagedPaintDevice& device, const Page& page, const PerformanceTableModel& model,
            QChartView& onTime, QChartView& days) {
     device.setPageOrientation(QPageLayout::Landscape);
-    QPainter painter(&device);
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw AppError(kPrinterError, QStringLiteral("Printer error"));
     const QRect area = painter.viewport();
     const int dpi = device.logicalDpiY();
     const int gap = dpi / 12;
@@ -91,6 +96,8 @@ void print(QPagedPaintDevice& device, const Page& page, const PerformanceTableMo
 
     painter.drawText(QRect(area.left(), area.bottom() - footerHeight, area.width(), footerHeight),
                      Qt::AlignLeft, page.footer);
+    if (!painter.end())
+        throw AppError(kPrinterError, QStringLiteral("Printer error"));
 }
 
 } // namespace PerformancePrinter

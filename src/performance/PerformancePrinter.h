@@ -17,6 +17,7 @@ struct Page {
     QString footer; // "Printed: 3/15/2024"
 };
 
+// Throws AppError (482, printer error) when the device cannot be painted on.
 void print(QPagedPaintDevice& device, const Page& page, const PerformanceTableModel& model,
            QChartView& onTime, QChartView& days);
 

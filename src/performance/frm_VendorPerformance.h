@@ -46,6 +46,9 @@ public:
     bool isReading() const { return mReading; }
     // The vendor whose days the second chart shows; empty for none.
     QString chartedVendor() const { return mChartedTag; }
+    // The printer the print dialog sets up; it keeps the user's choice while
+    // the screen is open.
+    QPrinter& printer();
 
 Q_SIGNALS:
     // The figures of the last read are in the table (or the read failed).
@@ -64,7 +67,6 @@ private:
     void showCharts();
     void showDaysOf(int row);
     void setCommandsEnabled(bool enabled);
-    QPrinter& printer();
 
     PerformanceTableModel* mModel;
     std::unique_ptr<QPrinter> mPrinter;

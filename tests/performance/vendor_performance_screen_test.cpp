@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -224,6 +225,27 @@ TEST_F(PerformanceScreen, TableAndChartsGoToOnePdfPage) {
                   bytes.count("/Type /Page "),
               1);
     EXPECT_FALSE(ui::isBusy());
+}
+
+TEST_F(PerformanceScreen, PrintGoesToThePrinterTheUserAccepts) {
+    const QString pdf = mDir.filePath(QStringLiteral("printed.pdf"));
+    screen().printer().setOutputFormat(QPrinter::PdfFormat);
+    screen().printer().setOutputFileName(pdf);
+    script.answerPrint(false);
+    screen().cmd_Print->click();
+    EXPECT_FALSE(QFile::exists(pdf));
+    script.answerPrint(true);
+    screen().cmd_Print->click();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    EXPECT_TRUE(errorLocations().isEmpty());
+
+    screen().printer().setOutputFileName(mDir.filePath(QStringLiteral("no-such-folder/x.pdf")));
+    script.answerPrint(true);
+    screen().cmd_Print->click();
+    EXPECT_EQ(errorLocations(),
+              QStringList{QStringLiteral("frm_VendorPerformance.cmd_Print_Click")});
 }
 
 TEST_F(PerformanceScreen, AFailedReadIsReportedAndLeavesTheScreenUsable) {
