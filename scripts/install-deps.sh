@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     dpkg-dev scdoc librsvg2-bin desktop-file-utils lintian
     poppler-utils
+    libxlsxwriter-dev qt6-charts-dev libqt6opengl6-dev python3-openpyxl
 )
 
 missing=()

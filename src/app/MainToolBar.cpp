@@ -1,5 +1,6 @@
 #include "MainToolBar.h"
 
+#include "FigureLink.h"
 #include "platform/Twips.h"
 #include "platform/ui/ImageList.h"
 
@@ -47,8 +48,14 @@ MainToolBar::MainToolBar(QWidget* parent) : QFrame(parent) {
     modeFont.setBold(true);
     lbl_Mode->setFont(modeFont);
     lbl_Mode->hide();
+    // The items-out and overdue figures open the reports behind them.
     for (int i = 0; i < 3; ++i) {
-        lbl_Metrics[i] = new QLabel(statusArea);
+        if (i < 2) {
+            figureLinks[i] = new FigureLink(statusArea);
+            lbl_Metrics[i] = figureLinks[i];
+        } else {
+            lbl_Metrics[i] = new QLabel(statusArea);
+        }
         lbl_Metrics[i]->setObjectName(QStringLiteral("lbl_Metrics_%1").arg(i));
         lbl_Metrics[i]->setTextFormat(Qt::PlainText);
         // A narrow window cuts the figures off at its edge rather than

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <array>
 
+class FigureLink;
 class QLabel;
 class QToolButton;
 class QWidget;
@@ -27,6 +28,8 @@ public:
     QWidget* statusArea;
     QLabel* lbl_Mode;
     std::array<QLabel*, 3> lbl_Metrics;
+    // Labels 0 and 1 as the links they are.
+    std::array<FigureLink*, 2> figureLinks;
     QLabel* pic_NorvaneLogo;
 
     // The five buttons from left to right (top to bottom when compact).

@@ -1,5 +1,6 @@
 #include "TaskScreens.h"
 #include "maintenance/frm_FixWorkorders.h"
+#include "performance/frm_VendorPerformance.h"
 #include "platform/ui/Ui.h"
 #include "receiving/frm_Save_Cal_Editor.h"
 #include "receiving/frm_Stuffs_Back.h"
@@ -46,13 +47,15 @@ void registerProgramScreens() {
     registerScreen(Task::FixWorkorders,
                    [](QWidget* parent) { return std::make_unique<frm_FixWorkorders>(parent); });
     registerScreen(Task::GridReports,
-                   [](const Context& c) { return createGridReportScreen(c.parent); });
+                   [](const Context& c) { return createGridReportScreen(c.parent, c.report); });
     registerScreen(Task::Options, [](const Context& c) -> std::unique_ptr<QDialog> {
         auto options = std::make_unique<frm_Options>(c.parent, &frm_Save_Cal_Editor::showEditor);
         if (!options->isLoaded())
             return nullptr;
         return options;
     });
+    registerScreen(Task::VendorPerformance,
+                   [](QWidget* parent) { return std::make_unique<frm_VendorPerformance>(parent); });
     registerScreen(Task::CrystalReports,
                    [](QWidget* parent) { return std::make_unique<frm_Reports_Crystal>(parent); });
 }

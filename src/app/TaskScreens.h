@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -36,6 +37,7 @@ enum class Task {
     CrystalReports,
     FixWorkorders,
     Options,
+    VendorPerformance,
 };
 
 namespace TaskScreens {
@@ -48,6 +50,9 @@ struct Context {
     std::function<void(bool enabled)> lockMenu;
     // The main window's ShowMetrics: refreshes the status figures.
     std::function<void()> showMetrics;
+    // The title of a grid report to show at once ("Items overdue"); empty
+    // for the screen as its menu entry opens it.
+    QString report;
 };
 
 using Factory = std::function<std::unique_ptr<QDialog>(const Context&)>;

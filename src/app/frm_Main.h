@@ -49,6 +49,7 @@ public:
     QMenu* mnuReports;
     QAction* mnuCannedReports;
     QAction* mnuRunCrystal;
+    QAction* mnuVendorPerformance;
 
     QMenu* mnuTools;
     QAction* mnuRunQuorvel;
@@ -137,6 +138,7 @@ public Q_SLOTS:
     void mnuAddSub_Click();
     void mnuCannedReports_Click();
     void mnuRunCrystal_Click();
+    void mnuVendorPerformance_Click();
     void mnuRunQuorvel_Click();
     void mnuTmpLoadVendors_Click();
     void mnuTmpDeleteVendors_Click();
@@ -151,6 +153,9 @@ public Q_SLOTS:
     void cmdCheck_in_Click();
     void cmd_Vendors_Click();
     void cmd_Rpt_Click();
+    // The items-out figure opens "Items out by ship date", the overdue one
+    // "Items overdue".
+    void lbl_Metrics_Click(int index);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -191,12 +196,14 @@ private:
     TaskScreens::Context taskContext();
     // Opens a task's screen; false when none opened. Task screens that lock
     // the menus while they are open get them locked before they show.
-    bool openTask(Task task);
+    bool openTask(Task task, const QString& report = {});
     void openShipStuff();
     void openUpdateNotes();
     void openStuffIsBack();
     void openVendors();
-    void openReports(Task task);
+    void openReports(Task task, const QString& report = {});
+    // The figures are links while the reports may be opened and they count something.
+    void updateFigureLinks();
     OwnTableSetup ownTables();
 
     CommandLine mCommandLine;

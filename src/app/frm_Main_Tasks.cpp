@@ -2,6 +2,7 @@
 // screen, who may use which entry, the compact layout, the status figures and
 // the Tools and Help entries.
 
+#include "FigureLink.h"
 #include "MainToolBar.h"
 #include "Metrics.h"
 #include "core/AppState.h"
@@ -103,6 +104,8 @@ void frm_Main::createMenus() {
     mnuReports->setObjectName(QStringLiteral("mnuReports"));
     mnuCannedReports = addEntry(mnuReports, "mnuCannedReports", "Grid Reports", Qt::Key_F6);
     mnuRunCrystal = addEntry(mnuReports, "mnuRunCrystal", "Crystal Reports", Qt::Key_F7);
+    mnuVendorPerformance =
+        addEntry(mnuReports, "mnuVendorPerformance", "Vendor Performance", Qt::Key_F8);
 
     mnuTools = menuBar()->addMenu(QStringLiteral("T&ools"));
     mnuTools->setObjectName(QStringLiteral("mnuTools"));
@@ -131,7 +134,7 @@ void frm_Main::createMenus() {
     // The locks act on whole groups; an entry's own state (the level rule of
     // Fix Workorders and Options) comes back when its group is unlocked.
     mTaskEntries = groupOf(this, {mnuShip, mnuUodate, mnuUpdate, mnuAddSub});
-    mReportEntries = groupOf(this, {mnuCannedReports, mnuRunCrystal});
+    mReportEntries = groupOf(this, {mnuCannedReports, mnuRunCrystal, mnuVendorPerformance});
     mToolEntries =
         groupOf(this, {mnuRunQuorvel, mnuTmpLoadVendors, mnuTmpDeleteVendors,
                        mnuTmpDeleteWorkorders, mnuTmpRemoveTables, mnuFixWorkorders, mnuOptions});
@@ -149,6 +152,7 @@ void frm_Main::createMenus() {
     connect(mnuAddSub, &QAction::triggered, this, &frm_Main::mnuAddSub_Click);
     connect(mnuCannedReports, &QAction::triggered, this, &frm_Main::mnuCannedReports_Click);
     connect(mnuRunCrystal, &QAction::triggered, this, &frm_Main::mnuRunCrystal_Click);
+    connect(mnuVendorPerformance, &QAction::triggered, this, &frm_Main::mnuVendorPerformance_Click);
     connect(mnuRunQuorvel, &QAction::triggered, this, &frm_Main::mnuRunQuorvel_Click);
     connect(mnuTmpLoadVendors, &QAction::triggered, this, &frm_Main::mnuTmpLoadVendors_Click);
     connect(mnuTmpDeleteVendors, &QAction::triggered, this, &frm_Main::mnuTmpDeleteVendors_Click);
@@ -178,6 +182,9 @@ void frm_Main::createToolBar() {
     connect(cmdCheck_in, &QToolButton::clicked, this, &frm_Main::cmdCheck_in_Click);
     connect(cmd_Vendors, &QToolButton::clicked, this, &frm_Main::cmd_Vendors_Click);
     connect(cmd_Rpt, &QToolButton::clicked, this, &frm_Main::cmd_Rpt_Click);
+    for (int i = 0; i < int(tbToolBar->figureLinks.size()); ++i)
+        connect(tbToolBar->figureLinks[i], &FigureLink::activated, this,
+                [this, i] { lbl_Metrics_Click(i); });
 }
 
 // --- Permissions and status ------------------------------------------------
@@ -203,6 +210,14 @@ void frm_Main::applyLock() {
     cmdCheck_in->setEnabled(tasks);
     cmd_Vendors->setEnabled(mUnlocked);
     cmd_Rpt->setEnabled(mUnlocked);
+    updateFigureLinks();
+}
+
+void frm_Main::updateFigureLinks() {
+    const AppState& s = appState();
+    const bool shown = isConnected() && !mMetricsCounting;
+    tbToolBar->figureLinks[0]->setActive(mUnlocked && shown && s.gItemsOut > 0);
+    tbToolBar->figureLinks[1]->setActive(mUnlocked && shown && s.gItemsOverdue > 0);
 }
 
 void frm_Main::setMetricColours() {
@@ -224,6 +239,8 @@ void frm_Main::clearStatus() {
         label->clear();
         label->hide();
     }
+    for (FigureLink* link : tbToolBar->figureLinks)
+        link->setActive(false);
 }
 
 void frm_Main::Update_Level_Segregate() {
@@ -258,6 +275,7 @@ void frm_Main::ShowMetrics() {
     }
     mMetricsCounting = true;
     lbl_Metrics[0]->setText(Metrics::CountingText());
+    updateFigureLinks();
     lbl_Metrics[0]->show();
     const QString segregate = appState().gSegregate;
     const db::ConnectionInfo login = hostdb::sharedConnection().info();
@@ -300,6 +318,7 @@ void frm_Main::showFigures(const Metrics::Figures& f) {
     lbl_Metrics[2]->setText(Metrics::ShippedText(f.shippedThisYear, f.cost, Locale::userLocale()));
     lbl_Metrics[0]->show();
     lbl_Metrics[2]->show();
+    updateFigureLinks();
     tbToolBar->statusChanged();
 }
 
@@ -341,8 +360,10 @@ TaskScreens::Context frm_Main::taskContext() {
     return {this, [this](bool enabled) { LockMenu(enabled); }, [this] { ShowMetrics(); }};
 }
 
-bool frm_Main::openTask(Task task) {
-    std::unique_ptr<QDialog> screen = TaskScreens::create(task, taskContext());
+bool frm_Main::openTask(Task task, const QString& report) {
+    TaskScreens::Context context = taskContext();
+    context.report = report;
+    std::unique_ptr<QDialog> screen = TaskScreens::create(task, context);
     if (!screen)
         return false;
     switch (task) {
@@ -397,9 +418,9 @@ void frm_Main::openVendors() {
     LockMenu(true);
 }
 
-void frm_Main::openReports(Task task) {
+void frm_Main::openReports(Task task, const QString& report) {
     LockMenu(false);
-    openTask(task);
+    openTask(task, report);
     LockMenu(true);
 }
 
@@ -446,9 +467,21 @@ void frm_Main::mnuRunCrystal_Click() {
     reportErrors("frm_Main.mnuRunCrystal_Click", [&] { openReports(Task::CrystalReports); });
 }
 
+void frm_Main::mnuVendorPerformance_Click() {
+    reportErrors("frm_Main.mnuVendorPerformance_Click",
+                 [&] { openReports(Task::VendorPerformance); });
+}
+
 void frm_Main::cmd_Rpt_Click() {
     reportErrors("frm_Main.cmd_Rpt_Click",
                  [&] { mnuReports->popup(cmd_Rpt->mapToGlobal(QPoint(0, cmd_Rpt->height()))); });
+}
+
+void frm_Main::lbl_Metrics_Click(int index) {
+    reportErrors("frm_Main.lbl_Metrics_Click", [&] {
+        openReports(Task::GridReports, index == 0 ? QStringLiteral("Items out by ship date")
+                                                  : QStringLiteral("Items overdue"));
+    });
 }
 
 void frm_Main::mnuFixWorkorders_Click() {

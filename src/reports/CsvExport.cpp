@@ -20,6 +20,15 @@ void put(QIODevice& out, QString& pending) {
     pending.clear();
 }
 
+Table tableOf(const ReportTableModel& model) {
+    Table table;
+    for (int c = 0; c < model.columnCount(); ++c)
+        table.captions << model.column(c).caption;
+    table.rows = model.rowCount();
+    table.text = [&model](int r, int c) { return model.fullText(r, c); };
+    return table;
+}
+
 } // namespace
 
 QString quoted(const QString& value) {
@@ -35,9 +44,8 @@ QString quoted(const QString& value) {
     return out;
 }
 
-void write(QIODevice& out, const ReportTableModel& model) {
-    const int columns = model.columnCount();
-    const int rows = model.rowCount();
+void write(QIODevice& out, const Table& table) {
+    const int columns = int(table.captions.size());
     QString pending(QChar(0xFEFF));
     auto endLine = [&] {
         pending += QLatin1String("\r\n");
@@ -47,29 +55,37 @@ void write(QIODevice& out, const ReportTableModel& model) {
     for (int c = 0; c < columns; ++c) {
         if (c > 0)
             pending += QLatin1Char(',');
-        pending += quoted(model.column(c).caption);
+        pending += quoted(table.captions.at(c));
     }
     endLine();
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < table.rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             if (c > 0)
                 pending += QLatin1Char(',');
-            pending += quoted(model.fullText(r, c));
+            pending += quoted(table.text(r, c));
         }
         endLine();
     }
     put(out, pending);
 }
 
-void save(const QString& path, const ReportTableModel& model) {
+void write(QIODevice& out, const ReportTableModel& model) {
+    write(out, tableOf(model));
+}
+
+void save(const QString& path, const Table& table) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw AppError(kFileAccessError, QStringLiteral("Path/File access error: ") + path +
                                              QStringLiteral(": ") + file.errorString());
-    write(file, model);
+    write(file, table);
     if (!file.commit())
         throw AppError(kFileAccessError, QStringLiteral("Path/File access error: ") + path +
                                              QStringLiteral(": ") + file.errorString());
+}
+
+void save(const QString& path, const ReportTableModel& model) {
+    save(path, tableOf(model));
 }
 
 } // namespace CsvExport

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class QIODevice;
 class ReportTableModel;
@@ -16,11 +18,20 @@ namespace CsvExport {
 // One value as the file holds it.
 QString quoted(const QString& value);
 
+// Any table: its captions, and its cells as text.
+struct Table {
+    QStringList captions;
+    int rows = 0;
+    std::function<QString(int row, int column)> text;
+};
+
 // Writes the whole file to out.
+void write(QIODevice& out, const Table& table);
 void write(QIODevice& out, const ReportTableModel& model);
 
 // Writes the file at path, replacing it only once it is complete. Throws
 // AppError (75, path/file access error) when it cannot be written.
+void save(const QString& path, const Table& table);
 void save(const QString& path, const ReportTableModel& model);
 
 } // namespace CsvExport

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <memory>
 
 class QDialog;
@@ -8,4 +9,5 @@ class QWidget;
 // The grid report screen, ready to be shown modally (ui::execModal) by the
 // main window's "Grid Reports" entry and F6. It reads the logged-in user's
 // connection, segregate, field titles and options from the application state.
-std::unique_ptr<QDialog> createGridReportScreen(QWidget* parent);
+// With a report title ("Items overdue") that report is shown at once.
+std::unique_ptr<QDialog> createGridReportScreen(QWidget* parent, const QString& report = {});

@@ -1,10 +1,10 @@
 #include "frm_Reports_Canned.h"
 
 #include "CellButtonDelegate.h"
-#include "CsvExport.h"
 #include "FilterHeader.h"
 #include "GridPrinter.h"
 #include "ReportCatalogue.h"
+#include "ReportExport.h"
 #include "ReportPictures.h"
 #include "ReportTableModel.h"
 #include "core/AppState.h"
@@ -43,7 +43,6 @@ namespace {
 const char* const kCaption = "Grid Reports...";
 const char* const kNoRecords = "No records found for this report";
 const char* const kNoticeTitle = "Notice...";
-const char* const kExportFilter = "Delimited text files(*.csv);;All Files (*)";
 const char* const kExportSuffix = "csv";
 
 // Measures in twips.
@@ -639,13 +638,13 @@ void frm_Reports_Canned::cmd_ExportToFile_Click() {
     reportErrors("Sendaway.frm_Reports_Canned.cmd_ExportToFile_Click", [&] {
         if (!mModel->recordset())
             return;
-        const QString path = ui::getSaveFileName(QStringLiteral("Export a CSV file"), QString(),
-                                                 QString::fromLatin1(kExportFilter),
-                                                 QString::fromLatin1(kExportSuffix));
+        const QString path =
+            ui::getSaveFileName(QStringLiteral("Export a CSV file"), QString(),
+                                ReportExport::fileFilter(), QString::fromLatin1(kExportSuffix));
         if (path.isEmpty())
             return;
         ui::BusyPointer busy;
-        CsvExport::save(path, *mModel);
+        ReportExport::save(path, *mModel, lbl_Title->text());
     });
     ui::setBusy(false);
 }

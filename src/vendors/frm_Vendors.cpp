@@ -184,6 +184,7 @@ void frm_Vendors::showRow() {
             edit->setText(text);
     }
     mShowing = false;
+    showMeasuredTurnaround();
 }
 
 void frm_Vendors::selectCurrentInList() {

@@ -79,6 +79,9 @@ public:
     QCheckBox* chk_OEM;
     QCheckBox* chk_RMArequired;
     QLineEdit* txt_AvgTimeGone;
+    // Beside the promised turnaround: how long the vendor's returns of the
+    // last two years really took (the user's segregate); read only.
+    QLabel* lbl_MeasuredTurnaround;
     QLineEdit* txt_vTag; // hidden: the key
     QToolButton* cmdGoogleMap;
 
@@ -175,6 +178,9 @@ private:
     QString stateText() const;
     QWidget* stateControl() const;
     void showRow();
+    // Counts the current vendor's returns off the window's thread and shows
+    // the result on lbl_MeasuredTurnaround when it comes.
+    void showMeasuredTurnaround();
     void rowMoved();
     void updateStatus();
     void selectCurrentInList();
@@ -211,8 +217,9 @@ private:
     bool mSortAscending = false;
     std::optional<db::Recordset::Bookmark> mRemembered;
 
-    bool mShowing = false;  // controls are being filled from the row
-    bool mSyncList = false; // the list is being set to the row
+    int mTurnaroundRead = 0; // the latest count; earlier ones are dropped
+    bool mShowing = false;   // controls are being filled from the row
+    bool mSyncList = false;  // the list is being set to the row
     bool mLookOnly = false;
     bool mUsEnglish = true;
     bool mActivated = false;

@@ -327,8 +327,12 @@ QWidget* frm_Vendors::buildVendorPanel() {
     turnaround->addWidget(txt_AvgTimeGone);
     turnaround->addWidget(days);
     turnaround->addStretch(1);
+    lbl_MeasuredTurnaround = new QLabel(panel);
+    lbl_MeasuredTurnaround->setObjectName(QStringLiteral("lbl_MeasuredTurnaround"));
+    lbl_MeasuredTurnaround->setWordWrap(true);
     flags->addSpacing(6);
     flags->addLayout(turnaround);
+    flags->addWidget(lbl_MeasuredTurnaround);
     flags->addStretch(1);
     grid->addLayout(flags, 5, 4, 1, 3);
 

@@ -33,10 +33,15 @@ protected:
     }
     static void registerAllStandIns() {
         const std::pair<Task, const char*> tasks[] = {
-            {Task::ShipStuff, "ShipStuff"},         {Task::UpdateNotes, "UpdateNotes"},
-            {Task::StuffIsBack, "StuffIsBack"},     {Task::Vendors, "Vendors"},
-            {Task::GridReports, "GridReports"},     {Task::CrystalReports, "CrystalReports"},
-            {Task::FixWorkorders, "FixWorkorders"}, {Task::Options, "Options"},
+            {Task::ShipStuff, "ShipStuff"},
+            {Task::UpdateNotes, "UpdateNotes"},
+            {Task::StuffIsBack, "StuffIsBack"},
+            {Task::Vendors, "Vendors"},
+            {Task::GridReports, "GridReports"},
+            {Task::CrystalReports, "CrystalReports"},
+            {Task::FixWorkorders, "FixWorkorders"},
+            {Task::Options, "Options"},
+            {Task::VendorPerformance, "VendorPerformance"},
         };
         for (const auto& [task, name] : tasks)
             registerStandIn(task, QString::fromLatin1(name));
@@ -60,6 +65,7 @@ TEST_F(MainMenus, EveryEntryHasItsCaptionAndKey) {
         {main->mnuAddSub, "mnuAddSub", "&Vendors", "F5"},
         {main->mnuCannedReports, "mnuCannedReports", "Grid Reports", "F6"},
         {main->mnuRunCrystal, "mnuRunCrystal", "Crystal Reports", "F7"},
+        {main->mnuVendorPerformance, "mnuVendorPerformance", "Vendor Performance", "F8"},
         {main->mnuRunQuorvel, "mnuRunQuorvel", "Run Quorvel", "Ctrl+T"},
         {main->mnuFixWorkorders, "mnuFixWorkorders", "Fix Workorders", "Ctrl+F"},
         {main->mnuOptions, "mnuOptions", "&Options", "Ctrl+O"},
@@ -94,7 +100,7 @@ TEST_F(MainMenus, MaintenanceEntriesShowOnlyWithK) {
                            "Tmp - Delete all workorders", "Tmp - Remove all ODQ Tables", "-",
                            "Fix Workorders", "&Options"}));
     EXPECT_EQ(entryTexts(maintenance->mnuReports),
-              (QStringList{"Grid Reports", "Crystal Reports"}));
+              (QStringList{"Grid Reports", "Crystal Reports", "Vendor Performance"}));
     EXPECT_EQ(entryTexts(maintenance->mnuHelp), QStringList{"&About "});
 }
 
@@ -302,6 +308,7 @@ TEST_F(MainMenus, TaskScreensOpenModallyWithTheMenusLockedWhereTheyAskForIt) {
         {[&] { main->cmd_Vendors->click(); }, "Vendors", true},
         {[&] { main->mnuCannedReports->trigger(); }, "GridReports", true},
         {[&] { main->mnuRunCrystal->trigger(); }, "CrystalReports", true},
+        {[&] { main->mnuVendorPerformance->trigger(); }, "VendorPerformance", true},
         {[&] { main->mnuFixWorkorders->trigger(); }, "FixWorkorders", false},
         {[&] { main->mnuOptions->trigger(); }, "Options", false},
     };

@@ -3,9 +3,12 @@
 
 #include "StartedMainFixture.h"
 #include "app/Metrics.h"
+#include "reports/frm_Reports_Canned.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -200,6 +203,83 @@ TEST_F(StatusFigures, AFailureIsToldWhenTheCountEnds) {
     EXPECT_EQ(errorLocations(), QStringList{QStringLiteral("frm_Main.ShowMetrics")});
     EXPECT_FALSE(main->metricsCounting());
     EXPECT_TRUE(main->lbl_Metrics[0]->text().isEmpty());
+}
+
+// The items-out and overdue figures are links to their grid reports, reached
+// by the mouse and by Tab then Enter or Space.
+TEST_F(StatusFigures, TheFiguresOpenTheirReports) {
+    replaceOrders({{"L1-0001", "Open", QDate(2024, 3, 1), QDate(2024, 3, 14), 100, 0},
+                   {"L1-0002", "Open", QDate(2024, 3, 1), QDate(2024, 4, 14), 100, 0}});
+    TaskScreens::registerProgramScreens();
+    auto main = start();
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    QStringList titles;
+    QList<int> rows;
+    bool lockedWhileOpen = false;
+    script.onEveryModal(QStringLiteral("frm_Reports_Canned"), [&](QDialog& d) {
+        auto& reports = static_cast<frm_Reports_Canned&>(d);
+        titles << reports.lbl_Title->text();
+        rows << reports.rows().recordCount();
+        lockedWhileOpen = !main->mnuReports->isEnabled();
+        d.reject();
+    });
+    const struct {
+        int label;
+        std::function<void(QWidget*)> use;
+        const char* title;
+    } cases[] = {
+        {1, [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }, "Items overdue"},
+        {0, [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }, "Items out by ship date"},
+        {1,
+         [](QWidget* w) {
+             QApplication::setActiveWindow(w->window());
+             w->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         },
+         "Items overdue"},
+        {0,
+         [](QWidget* w) {
+             QApplication::setActiveWindow(w->window());
+             w->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+         },
+         "Items out by ship date"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        QLabel* link = main->lbl_Metrics[c.label];
+        EXPECT_EQ(link->focusPolicy(), Qt::TabFocus);
+        EXPECT_TRUE(link->font().underline());
+        titles.clear();
+        rows.clear();
+        c.use(link);
+        ASSERT_EQ(titles.size(), 1);
+        EXPECT_TRUE(titles.first().endsWith(QString::fromLatin1(c.title)))
+            << titles.first().toStdString();
+        EXPECT_EQ(rows.first(), c.label == 1 ? 1 : 2);
+        EXPECT_TRUE(lockedWhileOpen);
+        EXPECT_TRUE(main->mnuReports->isEnabled());
+    }
+    EXPECT_TRUE(errorLocations().isEmpty());
+}
+
+TEST_F(StatusFigures, AFigureOfNothingOrBehindLockedMenusIsNoLink) {
+    replaceOrders({{"L1-0001", "Open", QDate(2024, 3, 1), QDate(2024, 4, 14), 100, 0}});
+    registerStandIn(Task::GridReports, QStringLiteral("GridReports"));
+    auto main = start();
+    QLabel* overdue = main->lbl_Metrics[1];
+    QLabel* out = main->lbl_Metrics[0];
+    EXPECT_EQ(overdue->focusPolicy(), Qt::NoFocus);
+    QTest::mouseClick(overdue, Qt::LeftButton);
+    EXPECT_TRUE(opened().isEmpty());
+    main->LockMenu(false);
+    EXPECT_EQ(out->focusPolicy(), Qt::NoFocus);
+    QTest::mouseClick(out, Qt::LeftButton);
+    EXPECT_TRUE(opened().isEmpty());
+    main->LockMenu(true);
+    QTest::mouseClick(out, Qt::LeftButton);
+    EXPECT_EQ(opened(), QStringList{QStringLiteral("GridReports")});
 }
 
 } // namespace

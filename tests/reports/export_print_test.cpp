@@ -100,14 +100,15 @@ TEST_F(Export, TheFileHoldsTheRowsTheGridShowsUnderItsSortAndFilter) {
     EXPECT_EQ(lines[2].value(3), QString()); // no quoted cost: an empty value
 }
 
-TEST_F(Export, TheSaveDialogOffersCsvFilesAndCancellingWritesNothing) {
+TEST_F(Export, TheSaveDialogOffersCsvAndWorkbookFilesAndCancellingWritesNothing) {
     run(2, 1);
     script.answerFile(QString());
     screen().cmd_ExportToFile->click();
     ASSERT_EQ(script.fileRequests().size(), 1);
     const ui::FileRequest& request = script.fileRequests().first();
     EXPECT_EQ(request.kind, ui::FileRequest::Kind::Save);
-    EXPECT_EQ(request.filter, QStringLiteral("Delimited text files(*.csv);;All Files (*)"));
+    EXPECT_EQ(request.filter, QStringLiteral("Delimited text files(*.csv);;Excel "
+                                             "workbooks(*.xlsx);;All Files (*)"));
     EXPECT_TRUE(QDir(mDir.path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(errorLocations().isEmpty());
 }

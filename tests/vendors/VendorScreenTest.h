@@ -78,6 +78,7 @@ protected:
         s.gConn = std::make_unique<db::Connection>();
         s.gConn->open(ownseed::login(uid));
         s.gUserLevel = user(QString::fromLatin1(uid)).level;
+        s.gSegregate = user(QString::fromLatin1(uid)).segregate;
         s.gLCID = lcid;
         s.gRequiredColor = 255 + 255 * 256 + 192 * 65536;
     }

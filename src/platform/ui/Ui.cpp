@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
 #include <cstdio>
@@ -105,6 +106,14 @@ Answer showMessageBox(const QString& text, Buttons buttons, Icon icon, const QSt
         if (clicked == box.button(standardButton(a)))
             return a;
     return answers.contains(Answer::Cancel) ? Answer::Cancel : answers.first();
+}
+
+// The extension of a filter that names one kind of file ("Workbooks (*.xlsx)"
+// gives "xlsx"); empty for "All Files (*)" and filters of several kinds.
+QString suffixOfFilter(const QString& filter) {
+    static const QRegularExpression one(QStringLiteral("\\(\\*\\.(\\w+)\\)\\s*$"));
+    const QRegularExpressionMatch m = one.match(filter);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 } // namespace
@@ -261,6 +270,7 @@ QString getOpenFileName(const QString& caption, const QString& dir, const QStrin
 QString getSaveFileName(const QString& caption, const QString& dir, const QString& filter,
                         const QString& defaultSuffix) {
     QString path;
+    QString suffix = defaultSuffix;
     if (ScriptedUi* script = ScriptedUi::current()) {
         path = script->fileDialog({FileRequest::Kind::Save, caption, dir, filter, {}});
     } else {
@@ -268,11 +278,18 @@ QString getSaveFileName(const QString& caption, const QString& dir, const QStrin
         QFileDialog dialog(dialogParent(), caption, dir, filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(defaultSuffix);
+        // A name typed without an extension takes the one of the kind of file chosen.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&](const QString& chosen) {
+                             const QString own = suffixOfFilter(chosen);
+                             suffix = own.isEmpty() ? defaultSuffix : own;
+                             dialog.setDefaultSuffix(suffix);
+                         });
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             path = dialog.selectedFiles().constFirst();
     }
-    if (!path.isEmpty() && !defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') + defaultSuffix;
+    if (!path.isEmpty() && !suffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + suffix;
     return path;
 }
 

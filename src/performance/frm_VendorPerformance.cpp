@@ -1,0 +1,288 @@
+#include "frm_VendorPerformance.h"
+
+#include "PerformanceCharts.h"
+#include "PerformancePrinter.h"
+#include "PerformanceTableModel.h"
+#include "core/AppState.h"
+#include "core/ErrorReporting.h"
+#include "hostdb/SharedConnection.h"
+#include "platform/Clock.h"
+#include "platform/Locale.h"
+#include "platform/db/Connection.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/Ui.h"
+#include "reports/ReportExport.h"
+#include "reports/XlsxWriter.h"
+
+#include <QBoxLayout>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+
+namespace {
+
+const char* const kCaption = "Vendor Performance";
+const char* const kReading = "Reading the closed work orders...";
+const char* const kBackwards = "The period ends before it starts.";
+
+QString periodText(const QDate& from, const QDate& to) {
+    const QLocale locale = Locale::userLocale();
+    return locale.toString(from, QLocale::ShortFormat) + QStringLiteral(" to ") +
+           locale.toString(to, QLocale::ShortFormat);
+}
+
+} // namespace
+
+frm_VendorPerformance::frm_VendorPerformance(QWidget* parent)
+    : ui::Screen(parent), mModel(new PerformanceTableModel(this)) {
+    setObjectName(QStringLiteral("frm_VendorPerformance"));
+    setWindowTitle(QString::fromLatin1(kCaption));
+    setWindowIcon(ui::ImageList::icon(QStringLiteral("ReportWriter")));
+    createControls();
+    const QDate today = Clock::today();
+    dt_From->setDate(QDate(today.year(), 1, 1));
+    dt_To->setDate(today);
+    connect(dt_From, &QDateEdit::dateChanged, this, &frm_VendorPerformance::ReadFigures);
+    connect(dt_To, &QDateEdit::dateChanged, this, &frm_VendorPerformance::ReadFigures);
+    ReadFigures();
+}
+
+frm_VendorPerformance::~frm_VendorPerformance() = default;
+
+void frm_VendorPerformance::createControls() {
+    resize(1180, 640);
+    auto* top = new QHBoxLayout;
+    auto dateBox = [&](const char* name, const char* caption) {
+        auto* label = new QLabel(QString::fromLatin1(caption), this);
+        auto* box = new QDateEdit(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setCalendarPopup(true);
+        box->setDisplayFormat(Locale::userLocale().dateFormat(QLocale::ShortFormat));
+        label->setBuddy(box);
+        top->addWidget(label);
+        top->addWidget(box);
+        return box;
+    };
+    dt_From = dateBox("dt_From", "&From");
+    dt_To = dateBox("dt_To", "&To");
+    top->addSpacing(16);
+    auto flag = [&](const char* name, const char* caption) {
+        auto* box = new QCheckBox(QString::fromLatin1(caption), this);
+        box->setObjectName(QString::fromLatin1(name));
+        connect(box, &QCheckBox::toggled, this, &frm_VendorPerformance::Flags_Click);
+        top->addWidget(box);
+        return box;
+    };
+    chk_Active = flag("chk_Active", "A&ctive");
+    chk_Approved = flag("chk_Approved", "A&pproved");
+    chk_Accredited = flag("chk_Accredited", "Acc&redited");
+    top->addStretch(1);
+    auto button = [&](const char* name, const char* caption,
+                      void (frm_VendorPerformance::*slot)()) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, slot);
+        top->addWidget(b);
+        return b;
+    };
+    cmd_Print = button("cmd_Print", "Pri&nt...", &frm_VendorPerformance::cmd_Print_Click);
+    cmd_Pdf = button("cmd_Pdf", "P&DF...", &frm_VendorPerformance::cmd_Pdf_Click);
+    cmd_Export = button("cmd_Export", "&Export...", &frm_VendorPerformance::cmd_Export_Click);
+
+    lbl_Status = new QLabel(this);
+    lbl_Status->setObjectName(QStringLiteral("lbl_Status"));
+
+    Grid = new QTableView(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setModel(mModel);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->setSortingEnabled(true);
+    Grid->horizontalHeader()->setSortIndicator(PerformanceTableModel::VendorName,
+                                               Qt::AscendingOrder);
+    Grid->verticalHeader()->hide();
+    Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    connect(Grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { showDaysOf(current.row()); });
+    connect(mModel, &QAbstractItemModel::modelReset, this, &frm_VendorPerformance::showCharts);
+
+    chart_OnTime = new QChartView(this);
+    chart_OnTime->setObjectName(QStringLiteral("chart_OnTime"));
+    chart_Days = new QChartView(this);
+    chart_Days->setObjectName(QStringLiteral("chart_Days"));
+    for (QChartView* view : {chart_OnTime, chart_Days}) {
+        view->setRenderHint(QPainter::Antialiasing);
+        view->setFocusPolicy(Qt::NoFocus);
+        view->setMinimumSize(320, 200);
+    }
+    auto* charts = new QSplitter(Qt::Vertical, this);
+    charts->addWidget(chart_OnTime);
+    charts->addWidget(chart_Days);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(Grid);
+    split->addWidget(charts);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(lbl_Status);
+    layout->addWidget(split, 1);
+    showCharts();
+}
+
+void frm_VendorPerformance::setCommandsEnabled(bool enabled) {
+    for (QPushButton* b : {cmd_Print, cmd_Pdf, cmd_Export})
+        b->setEnabled(enabled);
+}
+
+void frm_VendorPerformance::ReadFigures() {
+    const QDate from = dt_From->date();
+    const QDate to = dt_To->date();
+    const int number = ++mReadNumber;
+    if (from > to) {
+        mReading = false;
+        setCommandsEnabled(false);
+        lbl_Status->setText(QString::fromLatin1(kBackwards));
+        mModel->setVendors({});
+        Q_EMIT figuresShown();
+        return;
+    }
+    mReading = true;
+    setCommandsEnabled(false);
+    lbl_Status->setText(QString::fromLatin1(kReading));
+    const QString segregate = appState().gSegregate;
+    auto vendors = std::make_shared<QVector<VendorPerformance::Vendor>>();
+    std::function<void()> work;
+    try {
+        const db::ConnectionInfo login = hostdb::sharedConnection().info();
+        work = [vendors, login, segregate, from, to] {
+            *vendors = VendorPerformance::ReadBeside(login, segregate, from, to);
+        };
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        work = [failure] { std::rethrow_exception(failure); };
+    }
+    ui::runInBackground(this, std::move(work), [this, vendors, number](std::exception_ptr failure) {
+        if (number != mReadNumber)
+            return; // a later read replaced this one
+        mReading = false;
+        if (failure) {
+            lbl_Status->clear();
+            reportError(QStringLiteral("frm_VendorPerformance.ReadFigures"), failure);
+        } else {
+            mModel->setVendors(std::move(*vendors));
+            setCommandsEnabled(true);
+        }
+        Q_EMIT figuresShown();
+    });
+}
+
+void frm_VendorPerformance::Flags_Click() {
+    mModel->setFlagFilter(chk_Active->isChecked(), chk_Approved->isChecked(),
+                          chk_Accredited->isChecked());
+}
+
+void frm_VendorPerformance::showCharts() {
+    if (!mReading && lbl_Status->text() != QString::fromLatin1(kBackwards))
+        lbl_Status->setText(QStringLiteral("%1 vendors, %2 closed work orders received %3")
+                                .arg(mModel->rowCount())
+                                .arg(Locale::userLocale().toString(mModel->closedShown()))
+                                .arg(periodText(dt_From->date(), dt_To->date())));
+    QVector<const VendorPerformance::Vendor*> shown;
+    for (int r = 0; r < mModel->rowCount(); ++r)
+        shown << &mModel->vendorAt(r);
+    QChart* old = chart_OnTime->chart();
+    chart_OnTime->setChart(PerformanceCharts::onTimeChart(shown));
+    delete old;
+    // The same vendor stays selected across a sort or filter, else the first.
+    int row = mModel->rowCount() > 0 ? 0 : -1;
+    for (int r = 0; r < mModel->rowCount(); ++r)
+        if (mModel->vendorAt(r).vTag == mChartedTag)
+            row = r;
+    if (row >= 0)
+        Grid->selectRow(row);
+    showDaysOf(row);
+}
+
+void frm_VendorPerformance::showDaysOf(int row) {
+    const VendorPerformance::Vendor* vendor =
+        row >= 0 && row < mModel->rowCount() ? &mModel->vendorAt(row) : nullptr;
+    mChartedTag = vendor ? vendor->vTag : QString();
+    QChart* old = chart_Days->chart();
+    chart_Days->setChart(PerformanceCharts::daysChart(vendor));
+    delete old;
+}
+
+QPrinter& frm_VendorPerformance::printer() {
+    if (!mPrinter) {
+        mPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        mPrinter->setPageOrientation(QPageLayout::Landscape);
+    }
+    return *mPrinter;
+}
+
+namespace {
+
+PerformancePrinter::Page pageOf(const QDate& from, const QDate& to) {
+    return {QString::fromLatin1(kCaption), periodText(from, to),
+            QStringLiteral("Printed: ") +
+                Locale::userLocale().toString(Clock::today(), QLocale::ShortFormat)};
+}
+
+} // namespace
+
+void frm_VendorPerformance::cmd_Print_Click() {
+    reportErrors("frm_VendorPerformance.cmd_Print_Click", [&] {
+        if (ui::printSetup(printer(), QStringLiteral("Print Vendor Performance")))
+            PerformancePrinter::print(printer(), pageOf(dt_From->date(), dt_To->date()), *mModel,
+                                      *chart_OnTime, *chart_Days);
+    });
+}
+
+void frm_VendorPerformance::cmd_Pdf_Click() {
+    reportErrors("frm_VendorPerformance.cmd_Pdf_Click", [&] {
+        const QString path =
+            ui::getSaveFileName(QStringLiteral("Save as PDF"), QString(),
+                                QStringLiteral("PDF files(*.pdf)"), QStringLiteral("pdf"));
+        if (path.isEmpty())
+            return;
+        ui::BusyPointer busy;
+        QPdfWriter pdf(path);
+        pdf.setTitle(QString::fromLatin1(kCaption));
+        pdf.setResolution(300);
+        PerformancePrinter::print(pdf, pageOf(dt_From->date(), dt_To->date()), *mModel,
+                                  *chart_OnTime, *chart_Days);
+    });
+    ui::setBusy(false);
+}
+
+void frm_VendorPerformance::cmd_Export_Click() {
+    reportErrors("frm_VendorPerformance.cmd_Export_Click", [&] {
+        const QString path = ui::getSaveFileName(
+            QStringLiteral("Export the table"), QString(),
+            QStringLiteral("Excel workbooks(*.xlsx);;Delimited text files(*.csv)"),
+            QStringLiteral("xlsx"));
+        if (path.isEmpty())
+            return;
+        ui::BusyPointer busy;
+        if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
+            CsvExport::save(path, mModel->csv());
+        else
+            XlsxWriter::save(path, mModel->sheet(), QString::fromLatin1(kCaption),
+                             ReportExport::workbookStyle());
+    });
+    ui::setBusy(false);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/ui/Screen.h"
+
+#include <QDate>
+#include <QString>
+#include <memory>
+
+class PerformanceTableModel;
+class QChartView;
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QTableView;
+
+// Vendor performance over a period: per vendor the closed work orders, the
+// on-time rate, days out of service (mean, median, 90th percentile) beside
+// the promised turnaround, quoted and final costs and the overrun, for the
+// user's segregate; sortable by a header click, filtered by the vendor flags.
+// A chart of on-time rates and one of the selected vendor's days out sit
+// beside the table. The figures are read on a connection and thread of their
+// own, so the window stays usable while a large history is counted.
+class frm_VendorPerformance : public ui::Screen {
+    Q_OBJECT
+
+public:
+    explicit frm_VendorPerformance(QWidget* parent = nullptr);
+    ~frm_VendorPerformance() override;
+
+    QDateEdit* dt_From;
+    QDateEdit* dt_To;
+    QCheckBox* chk_Active;
+    QCheckBox* chk_Approved;
+    QCheckBox* chk_Accredited;
+    QPushButton* cmd_Print;
+    QPushButton* cmd_Pdf;
+    QPushButton* cmd_Export;
+    QLabel* lbl_Status;
+    QTableView* Grid;
+    QChartView* chart_OnTime;
+    QChartView* chart_Days;
+
+    PerformanceTableModel& model() const { return *mModel; }
+    bool isReading() const { return mReading; }
+    // The vendor whose days the second chart shows; empty for none.
+    QString chartedVendor() const { return mChartedTag; }
+    // The printer the print dialog sets up; it keeps the user's choice while
+    // the screen is open.
+    QPrinter& printer();
+
+Q_SIGNALS:
+    // The figures of the last read are in the table (or the read failed).
+    void figuresShown();
+
+public Q_SLOTS:
+    // Reads the figures of the period again.
+    void ReadFigures();
+    void Flags_Click();
+    void cmd_Print_Click();
+    void cmd_Pdf_Click();
+    void cmd_Export_Click();
+
+private:
+    void createControls();
+    void showCharts();
+    void showDaysOf(int row);
+    void setCommandsEnabled(bool enabled);
+
+    PerformanceTableModel* mModel;
+    std::unique_ptr<QPrinter> mPrinter;
+    int mReadNumber = 0;
+    bool mReading = false;
+    QString mChartedTag;
+};

@@ -1,0 +1,74 @@
+#include "ReportExport.h"
+
+#include "CsvExport.h"
+#include "ReportTableModel.h"
+#include "XlsxWriter.h"
+#include "core/AppState.h"
+#include "core/Localizing.h"
+#include "platform/Locale.h"
+#include "platform/db/Recordset.h"
+
+#include <QFileInfo>
+
+namespace ReportExport {
+namespace {
+
+XlsxWriter::Kind kindOf(const ReportTableModel::Column& column) {
+    using db::FieldType;
+    using XlsxWriter::Kind;
+    if (column.currency)
+        return Kind::Money;
+    switch (column.type) {
+    case FieldType::Boolean:
+        return Kind::Boolean;
+    case FieldType::TinyInt:
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::BigInt:
+        return Kind::Integer;
+    case FieldType::Double:
+    case FieldType::Numeric:
+        return Kind::Number;
+    case FieldType::Currency:
+        return Kind::Money;
+    case FieldType::Date:
+        return Kind::Date;
+    case FieldType::DateTime:
+        return Kind::DateTime;
+    case FieldType::LongVarChar:
+        return Kind::LongText;
+    default:
+        return Kind::Text;
+    }
+}
+
+} // namespace
+
+XlsxWriter::Style workbookStyle() {
+    XlsxWriter::Style style;
+    style.locale = Locale::userLocale();
+    style.datePattern = appState().gDateFormat;
+    if (style.datePattern.isEmpty())
+        style.datePattern = Localizing::DateFormatFor(0);
+    return style;
+}
+
+QString fileFilter() {
+    return QStringLiteral("Delimited text files(*.csv);;Excel workbooks(*.xlsx);;All Files (*)");
+}
+
+void save(const QString& path, const ReportTableModel& model, const QString& sheetName) {
+    if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0) {
+        CsvExport::save(path, model);
+        return;
+    }
+    XlsxWriter::Table table;
+    for (int c = 0; c < model.columnCount(); ++c)
+        table.columns.append({model.column(c).caption, kindOf(model.column(c))});
+    table.rows = model.rowCount();
+    const db::Recordset* rows = model.recordset();
+    table.value = [rows](int r, int c) { return rows->valueAt(r, c); };
+    XlsxWriter::save(path, table, sheetName, workbookStyle());
+}
+
+} // namespace ReportExport

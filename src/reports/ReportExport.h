@@ -1,0 +1,23 @@
+#pragma once
+
+#include "XlsxWriter.h"
+
+#include <QString>
+
+class ReportTableModel;
+
+// A grid report saved as the file the user named: a workbook (.xlsx) with
+// typed cells, or else the comma-separated file.
+namespace ReportExport {
+
+// Dates in the program's date pattern, money in the user's currency.
+XlsxWriter::Style workbookStyle();
+
+// The save dialog's choices, the comma-separated file first.
+QString fileFilter();
+
+// Writes the rows the grid shows, in its order. Throws AppError (75) when the
+// file cannot be written.
+void save(const QString& path, const ReportTableModel& model, const QString& sheetName);
+
+} // namespace ReportExport

@@ -1,0 +1,192 @@
+// Vendor performance read from a seeded history of work orders, with the
+// figures worked out by hand.
+
+#include "platform/db/Connection.h"
+#include "support/HostFixture.h"
+#include "support/OwnTablesSeed.h"
+#include "vendors/VendorPerformance.h"
+#include "vendors/VendorPerformanceSql.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using VendorPerformance::Vendor;
+
+const QDate kFrom(2023, 1, 1);
+const QDate kTo(2023, 12, 31);
+
+struct Order {
+    const char* vTag;
+    const char* asset;
+    const char* status;
+    QDate ship, expected, received;
+    double quoted, final; // 0: none
+};
+
+const char* const kAcme = "{A}";
+const char* const kBest = "{B}";
+const char* const kIdle = "{C}";
+
+class VendorPerformanceRead : public HostTest {
+protected:
+    void SetUp() override {
+        ownseed::createOwnTables(*this);
+        mQv.open(ownseed::login(hoststub::kSystemManagerUid));
+        addVendor(kAcme, "Acme", true, true, true, 10);
+        addVendor(kBest, "Best O'Brien", true, false, false, 0);
+        addVendor(kIdle, "Idle", false, false, false, 7);
+        const QDate none;
+        const Order orders[] = {
+            // Acme, LAB1: 10 days on the promised day; 14 days, 5 late.
+            {kAcme, "L1-0001", "Closed", {2023, 1, 2}, {2023, 1, 12}, {2023, 1, 12}, 100, 120},
+            {kAcme, "L1-0002", "Closed", {2023, 2, 1}, {2023, 2, 10}, {2023, 2, 15}, 200, 180},
+            // 5 days, early, no final cost; 20 days, nothing promised, no quote.
+            {kAcme, "L1-0003", "closed", {2023, 3, 1}, {2023, 3, 31}, {2023, 3, 6}, 50, 0},
+            {kAcme, "L1-0001", "CLOSED", {2023, 4, 1}, none, {2023, 4, 21}, 0, 75},
+            // 30 days, received on the period's last day, on time.
+            {kAcme, "L1-0004", "Closed", {2023, 12, 1}, {2023, 12, 31}, {2023, 12, 31}, 300, 390},
+            // Outside the period on either side.
+            {kAcme, "L1-0002", "Closed", {2023, 12, 20}, {2023, 12, 30}, {2024, 1, 1}, 1, 1},
+            {kAcme, "L1-0002", "Closed", {2022, 12, 1}, {2022, 12, 5}, {2022, 12, 31}, 1, 1},
+            // Still open, whatever its dates say.
+            {kAcme, "L1-0005", "Open", {2023, 5, 1}, {2023, 5, 5}, {2023, 5, 10}, 1, 1},
+            // Another segregate's item: 100 days.
+            {kAcme, "L2-0001", "Closed", {2023, 6, 1}, none, {2023, 9, 9}, 10, 10},
+            // Best: one of LAB1, 3 days on time.
+            {kBest, "L1-0002", "Closed", {2023, 7, 1}, {2023, 7, 4}, {2023, 7, 4}, 0, 0},
+        };
+        int n = 0;
+        for (const Order& o : orders)
+            mQv.execute(QStringLiteral("Insert into qv.ODQ_WorkOrders (wTag, vTag, mTag, "
+                                       "WorkOrderStatus, ShipDate, ExpRtnDate, ReceiveDate, "
+                                       "QuotedCost, FinalCost) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {QStringLiteral("{W%1}").arg(++n), QString::fromLatin1(o.vTag),
+                         ownseed::mtagOf(*this, QString::fromLatin1(o.asset)),
+                         QString::fromLatin1(o.status), o.ship, nullable(o.expected), o.received,
+                         money(o.quoted), money(o.final)});
+    }
+
+    void addVendor(const char* vTag, const char* name, bool active, bool approved, bool accredited,
+                   int turnaround) {
+        mQv.execute(QStringLiteral("Insert into qv.ODQ_Vendors (vTag, Name, Address, City, State, "
+                                   "PostalCode, VendorActive, VendorApproved, VendorAccredited, "
+                                   "AvgTimeGone) values (?, ?, '1 Main', 'Austin', 'TX', '1', ?, "
+                                   "?, ?, ?)"),
+                    {QString::fromLatin1(vTag), QString::fromLatin1(name), active, approved,
+                     accredited, turnaround > 0 ? QVariant(turnaround) : QVariant()});
+    }
+    static QVariant nullable(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
+    static QVariant money(double v) { return v > 0 ? QVariant(v) : QVariant(); }
+
+    QVector<Vendor> readAs(const char* uid, const QString& segregate, const QDate& from = kFrom,
+                           const QDate& to = kTo) {
+        db::Connection user;
+        user.open(ownseed::login(uid));
+        return VendorPerformance::Read(user, segregate, from, to);
+    }
+    static const Vendor& named(const QVector<Vendor>& vendors, const char* name) {
+        for (const Vendor& v : vendors)
+            if (v.name == QLatin1String(name))
+                return v;
+        static const Vendor missing;
+        ADD_FAILURE() << name;
+        return missing;
+    }
+
+    db::Connection mQv;
+};
+
+TEST_F(VendorPerformanceRead, FiguresOfTheSegregatesClosedOrdersOfThePeriod) {
+    const QVector<Vendor> vendors = readAs(hoststub::kLab1Uid, QStringLiteral("LAB1"));
+    ASSERT_EQ(vendors.size(), 3);
+    const Vendor& acme = named(vendors, "Acme");
+    EXPECT_TRUE(acme.active && acme.approved && acme.accredited);
+    EXPECT_EQ(acme.promisedDays, 10);
+    const VendorStats::Figures& f = acme.figures;
+    EXPECT_EQ(f.closed, 5);
+    EXPECT_EQ(f.promised, 4);
+    EXPECT_EQ(f.onTime, 3); // the order received on the promised day is on time
+    EXPECT_DOUBLE_EQ(*f.onTimeRate, 0.75);
+    EXPECT_DOUBLE_EQ(*f.meanDays, 15.8); // (10 + 14 + 5 + 20 + 30) / 5
+    EXPECT_EQ(f.medianDays, 14.0);
+    EXPECT_EQ(f.p90Days, 30.0); // rank ceil(4.5) = 5 of 5
+    EXPECT_DOUBLE_EQ(f.quoted, 650);
+    EXPECT_DOUBLE_EQ(f.final, 765);
+    EXPECT_DOUBLE_EQ(f.overrun, 90); // 20 - 20 + 90: orders with both costs
+    EXPECT_DOUBLE_EQ(*f.overrunRate, 0.15);
+}
+
+TEST_F(VendorPerformanceRead, TheUnrestrictedUserSeesEverySegregate) {
+    const QVector<Vendor> vendors = readAs(hoststub::kDemoUid, QStringLiteral("QV"));
+    const VendorStats::Figures& f = named(vendors, "Acme").figures;
+    EXPECT_EQ(f.closed, 6);
+    EXPECT_EQ(f.medianDays, 17.0); // (14 + 20) / 2
+    EXPECT_EQ(f.p90Days, 100.0);   // rank ceil(5.4) = 6 of 6
+    EXPECT_DOUBLE_EQ(f.quoted, 660);
+    const QVector<Vendor> lab2 = readAs(hoststub::kLab2Uid, QStringLiteral("LAB2"));
+    EXPECT_EQ(named(lab2, "Acme").figures.closed, 1);
+    EXPECT_EQ(named(lab2, "Best O'Brien").figures.closed, 0);
+}
+
+TEST_F(VendorPerformanceRead, AVendorWithoutClosedOrdersIsListedWithoutFigures) {
+    const QVector<Vendor> vendors = readAs(hoststub::kLab1Uid, QStringLiteral("LAB1"));
+    const Vendor& idle = named(vendors, "Idle");
+    EXPECT_FALSE(idle.active);
+    EXPECT_EQ(idle.promisedDays, 7);
+    EXPECT_TRUE(idle.days.isEmpty());
+    EXPECT_EQ(idle.figures.closed, 0);
+    EXPECT_FALSE(idle.figures.onTimeRate);
+    EXPECT_FALSE(idle.figures.medianDays);
+    const Vendor& best = named(vendors, "Best O'Brien");
+    EXPECT_FALSE(best.promisedDays);
+    EXPECT_EQ(best.figures.closed, 1);
+    EXPECT_EQ(best.figures.p90Days, 3.0);
+    EXPECT_DOUBLE_EQ(best.figures.quoted, 0);
+    EXPECT_FALSE(best.figures.overrunRate);
+}
+
+TEST_F(VendorPerformanceRead, ThePeriodCountsBothItsDays) {
+    const struct {
+        QDate from, to;
+        int closed;
+    } cases[] = {
+        {{2023, 12, 31}, {2023, 12, 31}, 1}, {{2024, 1, 1}, {2024, 1, 1}, 1},
+        {{2023, 1, 12}, {2023, 2, 15}, 2},   {{2023, 1, 13}, {2023, 2, 14}, 0},
+        {{2022, 1, 1}, {2024, 12, 31}, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from.toString(Qt::ISODate).toStdString());
+        const QVector<Vendor> vendors =
+            readAs(hoststub::kLab1Uid, QStringLiteral("LAB1"), c.from, c.to);
+        EXPECT_EQ(named(vendors, "Acme").figures.closed, c.closed);
+    }
+}
+
+TEST_F(VendorPerformanceRead, MeasuredTurnaroundIsOfTheLastTwoYearsOfOneVendor) {
+    db::Connection user;
+    user.open(ownseed::login(hoststub::kLab1Uid));
+    // Up to 2024-01-01: from 2022-01-01, so every closed LAB1 order of Acme.
+    VendorStats::Figures f = VendorPerformance::MeasuredTurnaround(
+        user, QStringLiteral("LAB1"), QString::fromLatin1(kAcme), QDate(2024, 1, 1));
+    EXPECT_EQ(f.closed, 7);
+    // Up to 2025-01-01: from 2023-01-01, so no longer the one received 2022-12-31.
+    f = VendorPerformance::MeasuredTurnaround(user, QStringLiteral("LAB1"),
+                                              QString::fromLatin1(kAcme), QDate(2025, 1, 1));
+    EXPECT_EQ(f.closed, 6);
+    f = VendorPerformance::MeasuredTurnaround(user, QStringLiteral("LAB1"),
+                                              QString::fromLatin1(kIdle), QDate(2024, 1, 1));
+    EXPECT_EQ(f.closed, 0);
+}
+
+TEST(VendorPerformanceSql, AVendorTagIsQuoted) {
+    const QString sql = VendorPerformanceSql::closedByVendorAndDays(
+        QStringLiteral("LAB1"), QDate(2023, 1, 1), QDate(2023, 12, 31), QStringLiteral("{X'Y}"));
+    EXPECT_TRUE(sql.contains(QStringLiteral("ODQ_WorkOrders.vTag = '{X''Y}'")));
+    EXPECT_TRUE(sql.contains(
+        QStringLiteral("ReceiveDate >= '2023-01-01' and ReceiveDate <= '2023-12-31'")));
+    EXPECT_TRUE(
+        sql.contains(QStringLiteral("(select mtag from LAB1.inventory where I4201 <> '')")));
+}
+
+} // namespace
