@@ -21,6 +21,7 @@
 #include "data/ScreenBenchMain.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
+#include "platform/db/MappedMemory.h"
 #include "platform/db/sqlite/Functions.h"
 #include "platform/ui/ScriptedUi.h"
 #include "reports/FilterHeader.h"
@@ -111,9 +112,10 @@ double statusKb(const char* key) {
     return 0;
 }
 
+// What the heap holds, and the large buffers of rows taken beside it.
 double heapBytes() {
     const struct mallinfo2 m = mallinfo2();
-    return double(m.uordblks + m.hblkhd);
+    return double(m.uordblks + m.hblkhd + db::mapped::bytesMapped());
 }
 
 // The part of opening that is the data layer's: the same statement read into a

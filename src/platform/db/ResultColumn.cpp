@@ -1,7 +1,6 @@
 #include "ResultColumn.h"
 
 #include <QDateTime>
-#include <QHashFunctions>
 #include <bit>
 #include <cstring>
 
@@ -18,16 +17,32 @@ bool isAscii(const char* p, qsizetype n) {
     return any < 0x80;
 }
 
+// A quick hash of short texts, eight bytes at a time: pooling looks up every
+// text of a column, and a general-purpose hash was a tenth of reading a result.
 quint32 hashOf(const char* p, qsizetype n) {
-    return quint32(qHashBits(p, size_t(n), 0x5eed));
+    quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(n);
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    if (n > 0) {
+        quint64 w = 0;
+        std::memcpy(&w, p, size_t(n));
+        h = (h ^ w) * 0x94D049BB133111EBull;
+        h ^= h >> 29;
+    }
+    h = (h ^ (h >> 32)) * 0xD6E8FEB86659FD93ull;
+    return quint32(h ^ (h >> 32));
 }
 
-void setBit(std::vector<quint64>& bits, int row) {
+void setBit(Buffer<quint64>& bits, int row) {
     bits[size_t(row) >> 6] |= quint64(1) << (row & 63);
 }
 
 // Appends count bits of src after the first at bits of dst.
-void appendBits(std::vector<quint64>& dst, int at, const std::vector<quint64>& src, int count) {
+void appendBits(Buffer<quint64>& dst, int at, const Buffer<quint64>& src, int count) {
     dst.resize((size_t(at) + size_t(count) + 63) >> 6, 0);
     const int shift = at & 63;
     const size_t base = size_t(at) >> 6;
@@ -44,45 +59,57 @@ void appendBits(std::vector<quint64>& dst, int at, const std::vector<quint64>& s
 
 } // namespace
 
+TextArena::~TextArena() {
+    for (const Block& b : mBlocks)
+        mapped::release(b.bytes, b.size);
+}
+
+void TextArena::swap(TextArena& other) noexcept {
+    std::swap(mBlocks, other.mBlocks);
+    std::swap(mNextBlock, other.mNextBlock);
+    std::swap(mFree, other.mFree);
+    std::swap(mLeft, other.mLeft);
+}
+
+char* TextArena::newBlock(size_t size) {
+    mBlocks.reserve(mBlocks.size() + 1);
+    auto* bytes = static_cast<char*>(mapped::allocate(size));
+    mBlocks.push_back({bytes, size});
+    return bytes;
+}
+
 const char* TextArena::add(const char* bytes, qsizetype size) {
     if (size == 0)
         return nullptr;
-    if (size > kBlockBytes / 4) {
-        // A long text gets a block of its own, leaving the current one open.
-        auto block = std::make_unique<char[]>(size_t(size));
-        std::memcpy(block.get(), bytes, size_t(size));
-        const char* at = block.get();
-        mBlocks.insert(mBlocks.end() - (mBlocks.empty() ? 0 : 1), std::move(block));
-        return at;
-    }
-    if (mLeft < size) {
-        mBlocks.push_back(std::make_unique<char[]>(size_t(kBlockBytes)));
-        mFree = mBlocks.back().get();
-        mLeft = kBlockBytes;
+    const auto n = size_t(size);
+    if (n > mLeft) {
+        if (n > kLargestBlock / 4) {
+            // A long text gets a block of its own, leaving the current one open.
+            char* at = newBlock(n);
+            std::memcpy(at, bytes, n);
+            return at;
+        }
+        mFree = newBlock(mNextBlock);
+        mLeft = mNextBlock;
+        mNextBlock = std::min(mNextBlock * 2, kLargestBlock);
     }
     char* at = mFree;
-    std::memcpy(at, bytes, size_t(size));
-    mFree += size;
-    mLeft -= size;
+    std::memcpy(at, bytes, n);
+    mFree += n;
+    mLeft -= n;
     return at;
 }
 
 void TextArena::take(TextArena&& other) {
-    // Our open block stays last, so that writing goes on where it was.
-    std::unique_ptr<char[]> open;
-    if (!mBlocks.empty()) {
-        open = std::move(mBlocks.back());
-        mBlocks.pop_back();
-    }
-    for (auto& block : other.mBlocks)
-        mBlocks.push_back(std::move(block));
-    if (open)
-        mBlocks.push_back(std::move(open));
-    else {
+    // Texts stay where they are; only the ownership of their blocks moves. Our
+    // open block stays open.
+    mBlocks.insert(mBlocks.end(), other.mBlocks.begin(), other.mBlocks.end());
+    other.mBlocks.clear();
+    if (mLeft < other.mLeft) {
         mFree = other.mFree;
         mLeft = other.mLeft;
     }
-    other.mBlocks.clear();
+    mNextBlock = std::max(mNextBlock, other.mNextBlock);
     other.mFree = nullptr;
     other.mLeft = 0;
 }
@@ -281,8 +308,8 @@ quint32 ResultColumn::addEntry(const TextEntry& e, quint32 hash) {
     // order numbers, serial numbers) stops looking its texts up.
     if (mEntries.size() >= 32768 && mEntries.size() * 2 > size_t(mRows)) {
         mPooling = false;
-        std::vector<quint32>().swap(mSlots);
-        std::vector<quint32>().swap(mSlotHashes);
+        Buffer<quint32>().swap(mSlots);
+        Buffer<quint32>().swap(mSlotHashes);
         return id;
     }
     if (mEntries.size() * 2 > mSlots.size())
@@ -375,7 +402,7 @@ void ResultColumn::append(ResultColumn&& more, TextArena& arena) {
             mTextIds.resize(size_t(mRows), 0);
         } else {
             // The other's entries become ours: pooled ones are looked up.
-            std::vector<quint32> remap(more.mEntries.size());
+            Buffer<quint32> remap(more.mEntries.size());
             for (size_t id = 0; id < more.mEntries.size(); ++id) {
                 const TextEntry& e = more.mEntries[id];
                 const quint32 hash = mPooling ? hashOf(e.bytes, qsizetype(e.size)) : 0;

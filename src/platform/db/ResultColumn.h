@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MappedMemory.h"
+
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -13,15 +15,35 @@ namespace db {
 // pointer and a length; blocks are handed over whole when results are joined.
 class TextArena {
 public:
+    TextArena() = default;
+    TextArena(TextArena&& other) noexcept { swap(other); }
+    TextArena& operator=(TextArena&& other) noexcept {
+        swap(other);
+        return *this;
+    }
+    ~TextArena();
+
     const char* add(const char* bytes, qsizetype size);
     void take(TextArena&& other);
 
 private:
-    static constexpr qsizetype kBlockBytes = 64 * 1024;
-    std::vector<std::unique_ptr<char[]>> mBlocks;
+    struct Block {
+        char* bytes;
+        size_t size;
+    };
+    void swap(TextArena& other) noexcept;
+    char* newBlock(size_t size);
+
+    // Blocks grow from a few kilobytes for a small result to a megabyte.
+    static constexpr size_t kFirstBlock = 4 * 1024;
+    static constexpr size_t kLargestBlock = 1024 * 1024;
+    std::vector<Block> mBlocks;
+    size_t mNextBlock = kFirstBlock;
     char* mFree = nullptr;
-    qsizetype mLeft = 0;
+    size_t mLeft = 0;
 };
+
+template <typename T> using Buffer = std::vector<T, mapped::Allocator<T>>;
 
 // The values of one column of a result, kept by what they are: numbers, dates
 // and timestamps as numbers, text as bytes (Latin-1 when plain ASCII, else
@@ -105,16 +127,16 @@ private:
 
     Kind mKind = Kind::Unset;
     int mRows = 0;
-    std::vector<quint64> mNulls;
-    std::vector<quint64> mOddBits;
+    Buffer<quint64> mNulls;
+    Buffer<quint64> mOddBits;
     std::unordered_map<int, QVariant> mOdd;
-    std::vector<quint64> mNumbers; // the bits of the number of each row
-    std::vector<quint32> mTextIds;
-    std::vector<TextEntry> mEntries;
+    Buffer<quint64> mNumbers; // the bits of the number of each row
+    Buffer<quint32> mTextIds;
+    Buffer<TextEntry> mEntries;
     // Open addressing over mEntries (id + 1, 0 free) while the column pools.
     bool mPooling = true;
-    std::vector<quint32> mSlots;
-    std::vector<quint32> mSlotHashes;
+    Buffer<quint32> mSlots;
+    Buffer<quint32> mSlotHashes;
 };
 
 } // namespace db

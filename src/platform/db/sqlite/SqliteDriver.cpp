@@ -207,6 +207,10 @@ void writeColumnValue(ResultData& out, sqlite3_stmt* st, int col, FieldType type
             return out.setInt32(col, int(v));
         }
     }
+    case SQLITE_FLOAT:
+        if (isTextType(type))
+            return out.setValue(col, columnValue(st, col, type));
+        return out.setDouble(col, sqlite3_column_double(st, col));
     case SQLITE_TEXT: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
         const int n = sqlite3_column_bytes(st, col);
