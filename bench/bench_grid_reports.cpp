@@ -151,8 +151,8 @@ void BM_StatementAlone(benchmark::State& state) {
 BENCHMARK(BM_StatementAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The raw figure beside it: the translated statement (as the data layer
-// explains it) stepped with the plain SQLite API, every value of every row
-// read as the engine holds it.
+// explains it) stepped with the plain SQLite API on a connection set up as the
+// program's, every value of every row read as the engine holds it.
 void BM_StatementRaw(benchmark::State& state) {
     BigReports& r = reports();
     QString plan = appState().gConn->explain(reportStatement()).trimmed();
@@ -161,7 +161,12 @@ void BM_StatementRaw(benchmark::State& state) {
     const QByteArray sql = plan.toUtf8();
     sqlite3* db = nullptr;
     sqlite3_open_v2(r.databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
+    // The engine as the program's connection sets it up: its page cache (which
+    // also bounds the sorter's memory), temporary data and memory map.
+    sqlite3_exec(db,
+                 "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY; "
+                 "PRAGMA mmap_size = 1073741824",
+                 nullptr, nullptr, nullptr);
     const QString user = QStringLiteral("demo");
     db::sqlite::registerFunctions(db, &user);
     qint64 rows = 0;

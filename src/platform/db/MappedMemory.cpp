@@ -11,7 +11,9 @@
 namespace db::mapped {
 
 namespace {
-constexpr std::size_t kMappedFrom = 64 * 1024;
+// From a page up: past its first few hundred rows a result takes nothing from
+// the heap while the engine steps.
+constexpr std::size_t kMappedFrom = 4096;
 std::atomic<std::size_t> gMapped{0};
 } // namespace
 

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
-// Large buffers of result rows taken straight from the system, outside the heap
-// the engine allocates from while it steps a statement (its sorter takes and
-// frees a record per row): mixing the two made every free of the engine's dear.
-// Small buffers come from the heap as usual.
+// Buffers of result rows taken straight from the system, outside the heap the
+// engine allocates from while it steps a statement: its sorter frees a record
+// per row, and any allocation from the heap in between made those frees dear
+// (a fifth of reading a sorted result). Small buffers come from the heap.
 namespace db::mapped {
 
 void* allocate(std::size_t bytes);
