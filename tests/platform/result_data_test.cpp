@@ -78,6 +78,7 @@ TEST(ResultData, KeepsEveryKindOfValueAsItCame) {
     }
     for (size_t c = 0; c < values.size(); ++c)
         EXPECT_TRUE(data.isNull(1, int(c)));
+    EXPECT_FALSE(data.value(0, 11).toString().isNull()) << "empty text is not null";
 }
 
 TEST(ResultData, AValueOfAnotherKindThanItsColumnIsKeptAsItCame) {

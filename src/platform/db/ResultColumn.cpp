@@ -164,8 +164,10 @@ double ResultColumn::momentKey(int row) const {
 }
 
 QString ResultColumn::toString(const TextEntry& e) {
-    return e.ascii ? QString::fromLatin1(e.bytes, qsizetype(e.size))
-                   : QString::fromUtf8(e.bytes, qsizetype(e.size));
+    // An empty text is empty, not null, as the engine gave it.
+    const char* bytes = e.bytes ? e.bytes : "";
+    return e.ascii ? QString::fromLatin1(bytes, qsizetype(e.size))
+                   : QString::fromUtf8(bytes, qsizetype(e.size));
 }
 
 QStringView ResultColumn::view(const TextEntry& e, QString& scratch) {
