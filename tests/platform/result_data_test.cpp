@@ -111,6 +111,19 @@ TEST(ResultData, RepeatedTextsAreKeptOnceAndDistinctOnesStopBeingLookedUp) {
         EXPECT_EQ(data.value(r, 0).toString(), QStringLiteral("Vendor %1").arg(r % 7));
         EXPECT_EQ(data.value(r, 1).toString(), QStringLiteral("WO-%1").arg(r));
     }
+
+    // Appended after a part that still pools: the distinct texts stay right.
+    ResultData joined;
+    joined.fields = data.fields;
+    addRow(joined, {text("Vendor 3"), text("WO-first")});
+    joined.append(std::move(data));
+    ASSERT_EQ(joined.rowCount, rows + 1);
+    EXPECT_EQ(joined.column(0).entryCount(), 7);
+    EXPECT_EQ(joined.value(0, 1).toString(), QStringLiteral("WO-first"));
+    for (int r : {0, 32768, rows - 1}) {
+        EXPECT_EQ(joined.value(r + 1, 0).toString(), QStringLiteral("Vendor %1").arg(r % 7));
+        EXPECT_EQ(joined.value(r + 1, 1).toString(), QStringLiteral("WO-%1").arg(r));
+    }
 }
 
 TEST(ResultData, LongAndNonAsciiTextsSurvive) {

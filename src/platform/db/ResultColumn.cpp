@@ -309,9 +309,7 @@ quint32 ResultColumn::addEntry(const TextEntry& e, quint32 hash) {
     // Pooling pays while texts repeat; a column of mostly distinct texts (work
     // order numbers, serial numbers) stops looking its texts up.
     if (mEntries.size() >= 32768 && mEntries.size() * 2 > size_t(mRows)) {
-        mPooling = false;
-        Buffer<quint32>().swap(mSlots);
-        Buffer<quint32>().swap(mSlotHashes);
+        stopPooling();
         return id;
     }
     if (mEntries.size() * 2 > mSlots.size())
@@ -325,6 +323,12 @@ quint32 ResultColumn::addEntry(const TextEntry& e, quint32 hash) {
         mSlotHashes[i] = hash;
     }
     return id;
+}
+
+void ResultColumn::stopPooling() {
+    mPooling = false;
+    Buffer<quint32>().swap(mSlots);
+    Buffer<quint32>().swap(mSlotHashes);
 }
 
 void ResultColumn::rehash(size_t slots) {
@@ -403,7 +407,10 @@ void ResultColumn::append(ResultColumn&& more, TextArena& arena) {
         if (more.mKind == Kind::Unset) {
             mTextIds.resize(size_t(mRows), 0);
         } else {
-            // The other's entries become ours: pooled ones are looked up.
+            // The other's entries become ours: pooled ones are looked up, unless
+            // the other part found its texts mostly distinct.
+            if (!more.mPooling)
+                stopPooling();
             Buffer<quint32> remap(more.mEntries.size());
             for (size_t id = 0; id < more.mEntries.size(); ++id) {
                 const TextEntry& e = more.mEntries[id];

@@ -124,6 +124,7 @@ private:
     quint32 find(const char* bytes, qsizetype size, quint32 hash) const;
     quint32 addEntry(const TextEntry& e, quint32 hash);
     void rehash(size_t slots);
+    void stopPooling();
 
     Kind mKind = Kind::Unset;
     int mRows = 0;
