@@ -1,6 +1,6 @@
 // Data-layer figures: translating host-dialect statements, reading a large
 // result into a row set (beside stepping the same query with the plain SQLite
-// API), and sorting and filtering that row set.
+// API), sorting and filtering that row set, and joining a result read in parts.
 //
 // Run: build/bench/bench_data_layer [--benchmark_filter=...]
 
@@ -222,6 +222,26 @@ void BM_RecordsetFilter(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RecordsetFilter)->Unit(benchmark::kMillisecond);
+
+// Joining a result read in steps: ten parts of about 10,000 rows (by Days,
+// which runs from 0 to 59) appended into one (texts handed over, pooled texts
+// looked up); compare with BM_RecordsetOpen for reading them.
+void BM_ResultAppend(benchmark::State& state) {
+    const QString part =
+        QString::fromLatin1(kQuery) + QStringLiteral(" where Days >= %1 and Days < %2");
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<db::ResultPtr> parts;
+        for (int i = 0; i < 10; ++i)
+            parts.push_back(host().conn.run(part.arg(i * 6).arg(i * 6 + 6)).rows);
+        state.ResumeTiming();
+        db::ResultData all;
+        for (const db::ResultPtr& p : parts)
+            all.append(std::move(*p));
+        benchmark::DoNotOptimize(all.rowCount);
+    }
+}
+BENCHMARK(BM_ResultAppend)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

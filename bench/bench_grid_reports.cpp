@@ -1,19 +1,24 @@
-// Grid report figures over a large history: 200,000 work orders (a tenth open)
-// on 100,000 items. The three steps a user waits for on "All external service
-// records", each through the real report screen and its grid (the window is
-// repainted before a step counts as done):
+// Grid report figures over a large history: 200,000 work orders (a tenth
+// open) on 100,000 items, or as many as --workorders= asks for. The three
+// steps a user waits for on "All external service records", each through the
+// real report screen and its grid (the window is repainted before a step
+// counts as done):
 //   open    RunQuery: the statement, reading the rows, the title, fitting widths
-//   sort    a header click (the direction alternates, the column changes)
+//   sort    a header click (the direction alternates, the column changes), and
+//           the vendor name's header alone
 //   filter  typing a prefix into the vendor name's filter cell
-// and, for comparison, the statement alone read into a row set; and the
-// page layout of printing every row (rows measured, long texts wrapped).
+// and, for comparison, the statement alone read into a row set (with the
+// memory the rows hold and the peak growth of the process while reading)
+// beside the same translated statement stepped with the plain SQLite API; and
+// the page layout of printing every row (rows measured, long texts wrapped).
 // Every report read in steps as the program reads it (SteppedRead/...): the
 // first rows shown, the whole read, the longest stall of the window's thread
 // (goal under 100 ms) and the raw figure, the plain SQLite API stepping the
 // same engine statement.
-// Goal: each under one second on the development machine.
+// Goals: the read within 1.15 times the plain stepping, a header click under
+// half a second at a million work orders, under 350 MB for reading them.
 //
-// Run: build-rel/bench/bench_grid_reports [--benchmark_filter=...]
+// Run: build/bench/bench_grid_reports [--benchmark_filter=...] [--workorders=N]
 
 #include "core/AppState.h"
 #include "data/BigData.h"
@@ -21,6 +26,8 @@
 #include "data/SteppedProbe.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
+#include "platform/db/MappedMemory.h"
+#include "platform/db/sqlite/Functions.h"
 #include "platform/ui/ScriptedUi.h"
 #include "receiving/ReceivingSql.h"
 #include "reports/FilterHeader.h"
@@ -30,6 +37,7 @@
 #include "schema/Options.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfWriter>
@@ -37,11 +45,13 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
-constexpr int kWorkOrders = 200000;
+int gWorkOrders = 200000;
 
 struct BigReports {
     QTemporaryDir dir;
@@ -50,7 +60,7 @@ struct BigReports {
     QString databasePath;
 
     BigReports() {
-        const bigdata::Options options = bigdata::history(kWorkOrders, 10);
+        const bigdata::Options options = bigdata::history(gWorkOrders, 10);
         databasePath = bigdata::layOutForReading(dir.path(), options).databasePath;
 
         bigdata::logInAsDemo();
@@ -88,20 +98,116 @@ void BM_OpenAllExternalServiceRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAllExternalServiceRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The part of opening that is the data layer's: the same statement read into a
-// row set, without the screen.
-void BM_StatementAlone(benchmark::State& state) {
-    BigReports& r = reports();
-    const QString sql = r.screen->TreeView1->topLevelItem(1)
-                            ->child(0)
-                            ->data(0, frm_Reports_Canned::StatementRole)
-                            .toString();
-    for (auto _ : state) {
-        db::Recordset rows = appState().gConn->openRecordset(sql);
-        benchmark::DoNotOptimize(rows.recordCount());
+QString reportStatement() {
+    return reports()
+        .screen->TreeView1->topLevelItem(1)
+        ->child(0)
+        ->data(0, frm_Reports_Canned::StatementRole)
+        .toString();
+}
+
+// Kilobytes of a line of /proc/self/status ("VmRSS:", "VmHWM:").
+double statusKb(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble();
     }
+    return 0;
+}
+
+// What the heap holds, and the large buffers of rows taken beside it.
+double heapBytes() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd + db::mapped::bytesMapped());
+}
+
+// The part of opening that is the data layer's: the same statement read into a
+// row set, without the screen. The memory counters are of the last read: what
+// the rows hold once read, and how far the process grew at most while reading
+// (the peak is reset before each read; the engine's memory map of the file is
+// already in place from the first read).
+void BM_StatementAlone(benchmark::State& state) {
+    const QString sql = reportStatement();
+    double held = 0, peak = 0;
+    int rowCount = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (reset.open(QIODevice::WriteOnly))
+            reset.write("5");
+        reset.close();
+        const double rssBefore = statusKb("VmRSS:");
+        const double heapBefore = heapBytes();
+        state.ResumeTiming();
+        db::Recordset rows = appState().gConn->openRecordset(sql);
+        state.PauseTiming();
+        held = heapBytes() - heapBefore;
+        peak = (statusKb("VmHWM:") - rssBefore) * 1024.0;
+        rowCount = rows.recordCount();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rowCount;
+    state.counters["held MB"] = held / 1e6;
+    state.counters["bytes per row"] = rowCount > 0 ? held / rowCount : 0;
+    state.counters["peak growth MB"] = peak / 1e6;
 }
 BENCHMARK(BM_StatementAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The raw figure beside it: the translated statement (as the data layer
+// explains it) stepped with the plain SQLite API on a connection set up as the
+// program's, every value of every row read as the engine holds it.
+void BM_StatementRaw(benchmark::State& state) {
+    BigReports& r = reports();
+    QString plan = appState().gConn->explain(reportStatement()).trimmed();
+    if (plan.endsWith(QLatin1Char(';')))
+        plan.chop(1);
+    const QByteArray sql = plan.toUtf8();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(r.databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // The engine as the program's connection sets it up: its page cache (which
+    // also bounds the sorter's memory), temporary data and memory map.
+    sqlite3_exec(db,
+                 "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY; "
+                 "PRAGMA mmap_size = 1073741824",
+                 nullptr, nullptr, nullptr);
+    const QString user = QStringLiteral("demo");
+    db::sqlite::registerFunctions(db, &user);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(db));
+            break;
+        }
+        const int columns = sqlite3_column_count(st);
+        rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER:
+                    benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
+                    break;
+                case SQLITE_FLOAT:
+                    benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+                    break;
+                case SQLITE_NULL:
+                    break;
+                default:
+                    benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                    benchmark::DoNotOptimize(sqlite3_column_bytes(st, c));
+                }
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_StatementRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SortByHeaderClick(benchmark::State& state) {
     BigReports& r = reports();
@@ -116,6 +222,19 @@ void BM_SortByHeaderClick(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SortByHeaderClick)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The header click the goal names: the vendor name, ascending and descending.
+void BM_SortByVendorName(benchmark::State& state) {
+    BigReports& r = reports();
+    r.open();
+    const int column = r.column("Vendor Name");
+    for (auto _ : state) {
+        r.screen->Grid_HeadClick(column);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(r.screen->rows().sort());
+    }
+}
+BENCHMARK(BM_SortByVendorName)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 void BM_FilterByTypedPrefix(benchmark::State& state) {
     BigReports& r = reports();
@@ -217,6 +336,9 @@ void registerSteppedReads() {
 } // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (qstrncmp(argv[i], "--workorders=", 13) == 0)
+            gWorkOrders = QByteArray(argv[i] + 13).toInt();
     return bigdata::runScreenBenchmarks(
         argc, argv,
         [] {

@@ -87,7 +87,7 @@ void printRows(QTextStream& out, const db::ResultData& rows) {
     for (int r = 0; r < rows.rowCount; ++r) {
         QStringList line;
         for (int c = 0; c < rows.fields.size(); ++c)
-            line << cell(rows.at(r, c));
+            line << cell(rows.value(r, c));
         out << line.join(QLatin1Char('\t')) << '\n';
     }
 }

@@ -69,8 +69,8 @@ TEST_F(PgServerTest, BatchesKeepTheirVariablesBetweenSteps) {
     EXPECT_EQ(out.statementRowsAffected, QList<long>{1});
     ASSERT_TRUE(out.rows);
     ASSERT_EQ(out.rows->rowCount, 1);
-    EXPECT_EQ(out.rows->at(0, 0).toInt(), 7);
-    EXPECT_EQ(out.rows->at(0, 1).toString(), QStringLiteral("a!"));
+    EXPECT_EQ(out.rows->value(0, 0).toInt(), 7);
+    EXPECT_EQ(out.rows->value(0, 1).toString(), QStringLiteral("a!"));
     EXPECT_EQ(scalar(conn, QStringLiteral("select N from %1 where Tag = 'A'").arg(t)).toInt(), 7);
 }
 

@@ -87,7 +87,7 @@ TEST_F(PgServerTest, BatchCountsTheRowsOfEachStatement) {
     EXPECT_EQ(out.totalRowsAffected, 3);
     ASSERT_TRUE(out.rows);
     ASSERT_EQ(out.rows->rowCount, 1);
-    EXPECT_EQ(out.rows->at(0, 0).toInt(), 4);
+    EXPECT_EQ(out.rows->value(0, 0).toInt(), 4);
     EXPECT_EQ(conn.execute(QStringLiteral("select * from %1").arg(t)), -1);
 }
 

@@ -101,7 +101,7 @@ TEST(ConnectionExecute, RowsAffectedAndBatches) {
     EXPECT_EQ(out.rowsAffected, 2);
     EXPECT_EQ(out.totalRowsAffected, 3);
     ASSERT_TRUE(out.rows);
-    EXPECT_EQ(out.rows->at(0, 0).toInt(), 40);
+    EXPECT_EQ(out.rows->value(0, 0).toInt(), 40);
     // A batch stops at its first failure; what ran before stays done.
     EXPECT_EQ(errorOf([&] {
                   c.execute(QStringLiteral("update qv.things set Qty = 1;\r\n"

@@ -25,8 +25,11 @@ db::ResultPtr makeResult(const db::FieldList& fields,
                          const std::vector<std::vector<QVariant>>& rows) {
     auto result = std::make_shared<db::ResultData>();
     result->fields = fields;
-    for (const auto& row : rows)
-        std::copy(row.begin(), row.end(), result->appendRow());
+    for (const auto& row : rows) {
+        result->beginRow();
+        for (size_t c = 0; c < row.size(); ++c)
+            result->setValue(int(c), row[c]);
+    }
     return result;
 }
 

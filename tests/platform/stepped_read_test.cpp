@@ -62,7 +62,7 @@ TEST(ReadInSteps, HandsAScreenfulFirstThenLargerStepsThatMakeUpTheWholeResult) {
     ASSERT_EQ(joined.rowCount, whole->rowCount);
     for (int r = 0; r < whole->rowCount; ++r)
         for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(joined.at(r, c), whole->at(r, c)) << r << "," << c;
+            EXPECT_EQ(joined.value(r, c), whole->value(r, c)) << r << "," << c;
     EXPECT_EQ(joined.fields[0].baseTable, QStringLiteral("things"));
 }
 
@@ -78,7 +78,7 @@ TEST(ReadInSteps, AnEmptyResultStillTellsItsFieldsAndAStopEndsTheRead) {
 
     EXPECT_EQ(sizesOf(readInSteps(conn, kAll, {5, 10}, 2)), (std::vector<int>{5, 10}));
     // The connection is ready for the next statement after a stopped read.
-    EXPECT_EQ(conn.run(QStringLiteral("select count(*) from things")).rows->at(0, 0).toInt(), 52);
+    EXPECT_EQ(conn.run(QStringLiteral("select count(*) from things")).rows->value(0, 0).toInt(), 52);
 }
 
 TEST(ReadInSteps, AFailingStatementThrowsAsARunDoes) {

@@ -165,40 +165,98 @@ bool compareText(QStringView value, const Comparison& c) {
     return holds(c.op, text::compare(value, c.literal.text));
 }
 
-bool evaluate(const Comparison& c, const QVariant& v) {
-    if (cell::isNull(v))
-        return c.op == Op::IsNull;
-    if (c.op == Op::IsNull)
-        return false;
-    if (c.op == Op::IsNotNull)
-        return true;
+// How a comparison holds for a value that is not text: decided, or to be
+// decided on the value's text (LIKE on a number, a literal of another kind).
+enum class Verdict { False, True, ByText };
+
+Verdict verdict(bool holdsIt) {
+    return holdsIt ? Verdict::True : Verdict::False;
+}
+
+Verdict compareTyped(const Comparison& c, cell::Class kind, double value) {
     const bool like = c.op == Op::Like || c.op == Op::NotLike;
-    switch (cell::classOf(v)) {
-    case cell::Class::Text: {
-        const QString& s = cell::text(v);
-        if (c.literal.dateLiteral && !like) {
-            // A date literal against text that holds a date compares dates.
-            const double m = cell::momentOfText(s);
-            return !std::isnan(m) && holds(c.op, threeWay(m, c.literal.moment));
-        }
-        return compareText(s, c);
-    }
+    if (like)
+        return Verdict::ByText;
+    switch (kind) {
     case cell::Class::Boolean:
-        if (!like && c.literal.hasNumber)
-            return holds(c.op, threeWay(cell::number(v), c.literal.number != 0 ? 1.0 : 0.0));
+        if (c.literal.hasNumber)
+            return verdict(holds(c.op, threeWay(value, c.literal.number != 0 ? 1.0 : 0.0)));
         break;
     case cell::Class::Number:
-        if (!like && c.literal.hasNumber)
-            return holds(c.op, threeWay(cell::number(v), c.literal.number));
+        if (c.literal.hasNumber)
+            return verdict(holds(c.op, threeWay(value, c.literal.number)));
         break;
     case cell::Class::Moment:
-        if (!like && c.literal.hasMoment)
-            return holds(c.op, threeWay(cell::momentKey(v), c.literal.moment));
+        if (c.literal.hasMoment)
+            return verdict(holds(c.op, threeWay(value, c.literal.moment)));
+        break;
+    default:
+        break;
+    }
+    return Verdict::ByText;
+}
+
+bool compareTextValue(const Comparison& c, QStringView s) {
+    if (c.literal.dateLiteral && c.op != Op::Like && c.op != Op::NotLike) {
+        // A date literal against text that holds a date compares dates.
+        const double m = cell::momentOfText(s.toString());
+        return !std::isnan(m) && holds(c.op, threeWay(m, c.literal.moment));
+    }
+    return compareText(s, c);
+}
+
+// Null and the null tests; -1 when the value itself decides.
+int nullVerdict(const Comparison& c, bool isNull) {
+    if (isNull)
+        return c.op == Op::IsNull ? 1 : 0;
+    if (c.op == Op::IsNull)
+        return 0;
+    if (c.op == Op::IsNotNull)
+        return 1;
+    return -1;
+}
+
+bool evaluate(const Comparison& c, const QVariant& v) {
+    const int n = nullVerdict(c, cell::isNull(v));
+    if (n >= 0)
+        return n == 1;
+    const cell::Class kind = cell::classOf(v);
+    Verdict result = Verdict::ByText;
+    switch (kind) {
+    case cell::Class::Text:
+        return compareTextValue(c, cell::text(v));
+    case cell::Class::Boolean:
+    case cell::Class::Number:
+        result = compareTyped(c, kind, cell::number(v));
+        break;
+    case cell::Class::Moment:
+        result = compareTyped(c, kind, cell::momentKey(v));
         break;
     case cell::Class::Other:
         break;
     }
+    if (result != Verdict::ByText)
+        return result == Verdict::True;
     return compareText(cell::displayText(v), c);
+}
+
+cell::Class classOfKind(ResultColumn::Kind kind) {
+    switch (kind) {
+    case ResultColumn::Kind::Boolean:
+        return cell::Class::Boolean;
+    case ResultColumn::Kind::Int32:
+    case ResultColumn::Kind::Int64:
+    case ResultColumn::Kind::Double:
+        return cell::Class::Number;
+    case ResultColumn::Kind::Date:
+    case ResultColumn::Kind::DateTime:
+    case ResultColumn::Kind::Time:
+        return cell::Class::Moment;
+    case ResultColumn::Kind::Text:
+        return cell::Class::Text;
+    default:
+        return cell::Class::Other;
+    }
 }
 
 } // namespace
@@ -208,17 +266,16 @@ struct Criteria::Tree {
     std::vector<Comparison> comparisons;
     int root = -1;
 
-    bool eval(int n, const QVariant* row) const {
+    // test(comparison) tells whether the row satisfies one comparison.
+    template <typename Test> bool eval(int n, const Test& test) const {
         const Node& node = nodes[size_t(n)];
         switch (node.kind) {
         case Node::And:
-            return eval(node.left, row) && eval(node.right, row);
+            return eval(node.left, test) && eval(node.right, test);
         case Node::Or:
-            return eval(node.left, row) || eval(node.right, row);
-        case Node::Compare: {
-            const Comparison& c = comparisons[size_t(node.comparison)];
-            return evaluate(c, row[c.column]);
-        }
+            return eval(node.left, test) || eval(node.right, test);
+        case Node::Compare:
+            return test(comparisons[size_t(node.comparison)]);
         }
         return false;
     }
@@ -487,7 +544,73 @@ Criteria Criteria::parse(const QString& text, const FieldList& fields, Mode mode
 }
 
 bool Criteria::matches(const QVariant* row) const {
-    return !mTree || mTree->eval(mTree->root, row);
+    return !mTree || mTree->eval(mTree->root,
+                                 [row](const Comparison& c) { return evaluate(c, row[c.column]); });
+}
+
+struct Criteria::Matcher::State {
+    const ResultData& data;
+    // Per comparison of a text column, per text entry: -1 not yet tested, else
+    // the outcome.
+    std::vector<std::vector<qint8>> seen;
+    QString scratch;
+
+    bool evaluateStored(size_t index, const Comparison& c, int row) {
+        const ResultColumn& column = data.column(c.column);
+        const int n = nullVerdict(c, column.isNull(row));
+        if (n >= 0)
+            return n == 1;
+        if (column.isOdd(row))
+            return evaluate(c, column.odd(row));
+        const cell::Class kind = classOfKind(column.kind());
+        Verdict result = Verdict::ByText;
+        switch (kind) {
+        case cell::Class::Text: {
+            std::vector<qint8>& outcomes = seen[index];
+            if (outcomes.empty())
+                outcomes.assign(size_t(column.entryCount()), -1);
+            const quint32 id = column.textId(row);
+            if (outcomes[id] < 0) {
+                const QStringView text = ResultColumn::view(column.entry(id), scratch);
+                outcomes[id] = compareTextValue(c, text) ? 1 : 0;
+            }
+            return outcomes[id] == 1;
+        }
+        case cell::Class::Boolean:
+        case cell::Class::Number:
+            result = compareTyped(c, kind, column.number(row));
+            break;
+        case cell::Class::Moment:
+            result = compareTyped(c, kind, column.momentKey(row));
+            break;
+        case cell::Class::Other:
+            break;
+        }
+        if (result != Verdict::ByText)
+            return result == Verdict::True;
+        return compareText(cell::displayText(column.value(row)), c);
+    }
+};
+
+Criteria::Matcher::Matcher(const Criteria& criteria, const ResultData& data)
+    : mTree(criteria.mTree), mState(std::make_unique<State>(State{data, {}, {}})) {
+    if (mTree)
+        mState->seen.resize(mTree->comparisons.size());
+}
+
+Criteria::Matcher::~Matcher() = default;
+
+bool Criteria::Matcher::matches(int row, const QVariant* values) {
+    if (!mTree)
+        return true;
+    if (values) {
+        return mTree->eval(mTree->root,
+                           [values](const Comparison& c) { return evaluate(c, values[c.column]); });
+    }
+    const Comparison* first = mTree->comparisons.data();
+    return mTree->eval(mTree->root, [this, row, first](const Comparison& c) {
+        return mState->evaluateStored(size_t(&c - first), c, row);
+    });
 }
 
 } // namespace db

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Field.h"
+#include "ResultData.h"
 
 #include <QString>
 #include <QStringView>
@@ -43,6 +44,22 @@ public:
     bool matches(const QVariant* row) const;
 
     struct Tree;
+
+    // Tests the rows of one result, reading the stored values without making
+    // QVariants; a text that many rows share is tested once.
+    class Matcher {
+    public:
+        Matcher(const Criteria& criteria, const ResultData& data);
+        ~Matcher();
+        // values: the row's values when they are no longer the stored ones
+        // (edited or added), else null.
+        bool matches(int row, const QVariant* values);
+
+    private:
+        struct State;
+        std::shared_ptr<const Tree> mTree;
+        std::unique_ptr<State> mState;
+    };
 
 private:
     std::shared_ptr<const Tree> mTree;

@@ -10,7 +10,8 @@ FieldType fieldTypeFromDeclared(const QString& declared, int* definedSize) {
     const int paren = t.indexOf(QLatin1Char('('));
     if (paren >= 0) {
         const int close = t.indexOf(QLatin1Char(')'), paren);
-        size = t.mid(paren + 1, close - paren - 1).section(QLatin1Char(','), 0, 0).trimmed().toInt();
+        size =
+            t.mid(paren + 1, close - paren - 1).section(QLatin1Char(','), 0, 0).trimmed().toInt();
         t = t.left(paren).trimmed();
     }
     // Collation and other trailing words do not change the type.
@@ -43,7 +44,8 @@ FieldType fieldTypeFromDeclared(const QString& declared, int* definedSize) {
         return FieldType::Time;
     if (t == QLatin1String("timestamp") || t == QLatin1String("datetime"))
         return FieldType::DateTime;
-    if (t.contains(QLatin1String("long")) || t == QLatin1String("text") || t == QLatin1String("clob"))
+    if (t.contains(QLatin1String("long")) || t == QLatin1String("text") ||
+        t == QLatin1String("clob"))
         return FieldType::LongVarChar;
     if (t == QLatin1String("char") || t == QLatin1String("character"))
         return FieldType::Char;

@@ -12,15 +12,15 @@ namespace db {
 // one-byte integers apart, so these stay distinct even where the engine stores
 // them alike.
 enum class FieldType {
-    Empty,       // no declared type and no value seen
-    Boolean,     // bit
-    TinyInt,     // one-byte integer
+    Empty,   // no declared type and no value seen
+    Boolean, // bit
+    TinyInt, // one-byte integer
     SmallInt,
     Integer,
     BigInt,
     Double,
-    Currency,    // money
-    Numeric,     // decimal/numeric
+    Currency, // money
+    Numeric,  // decimal/numeric
     Date,
     Time,
     DateTime,    // timestamp
@@ -31,9 +31,9 @@ enum class FieldType {
 };
 
 struct Field {
-    QString name;            // as the statement names it (alias kept exactly)
+    QString name; // as the statement names it (alias kept exactly)
     FieldType type = FieldType::Empty;
-    int definedSize = 0;     // characters for text types, 0 when unknown
+    int definedSize = 0; // characters for text types, 0 when unknown
     bool nullable = true;
     // Where the column comes from, when it is a plain table column; used to
     // write changes back by key.

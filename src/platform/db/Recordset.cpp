@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 namespace db {
@@ -139,7 +140,7 @@ struct Recordset::Impl {
         // keeps its number (bookmarks are never reused) but is in no view.
         bool gone = false;
         // The values as the table holds them, once a batch wrote them; until then
-        // the result's own row.
+        // the result's own row (a row of the result is never copied until edited).
         std::unique_ptr<Values> committed;
         // Values changed or added since, not yet written.
         std::unique_ptr<Values> pending;
@@ -173,18 +174,28 @@ struct Recordset::Impl {
     RowStatus editBackupStatus = RowStatus::Unmodified;
     int rowBeforeAdd = -1;
 
-    const QVariant* rowValues(int row) const {
+    // The row's values when they are no longer the result's own: edited,
+    // added or written since; null for a row as it was read.
+    const QVariant* overlay(int row) const {
         const Row& r = rows[size_t(row)];
         if (r.pending)
             return r.pending->data();
-        return committedValues(row);
+        return r.committed ? r.committed->data() : nullptr;
     }
 
-    const QVariant* committedValues(int row) const {
+    QVariant cellValue(int row, int column) const {
+        const QVariant* values = overlay(row);
+        return values ? values[column] : data->value(row, column);
+    }
+
+    Values committedValues(int row) const {
         const Row& r = rows[size_t(row)];
         if (r.committed)
-            return r.committed->data();
-        return data->row(row);
+            return *r.committed;
+        Values values(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c)
+            values[size_t(c)] = data->value(row, c);
+        return values;
     }
 
     int visibleCount() const { return int(visible.size()); }
@@ -228,8 +239,9 @@ struct Recordset::Impl {
         passes.assign(rows.size(), 1);
         if (criteria.isEmpty())
             return;
+        Criteria::Matcher matcher(criteria, *data);
         for (int row : order)
-            passes[size_t(row)] = criteria.matches(rowValues(row)) ? 1 : 0;
+            passes[size_t(row)] = matcher.matches(row, overlay(row)) ? 1 : 0;
     }
 
     void applySort() {
@@ -239,7 +251,7 @@ struct Recordset::Impl {
             if (!rows[row].gone)
                 order.push_back(int(row));
         }
-        sortRows(order, sortKeys, [this](int row) { return rowValues(row); });
+        sortRows(order, sortKeys, *data, [this](int row) { return overlay(row); });
     }
 
     // Takes a row out of every view for good.
@@ -269,10 +281,8 @@ struct Recordset::Impl {
         editRow = row;
         editBackupStatus = r.status;
         editBackup = r.pending ? std::make_unique<Values>(*r.pending) : nullptr;
-        if (!r.pending) {
-            const QVariant* values = committedValues(row);
-            r.pending = std::make_unique<Values>(values, values + columns);
-        }
+        if (!r.pending)
+            r.pending = std::make_unique<Values>(committedValues(row));
     }
 
     void endEdit() {
@@ -342,9 +352,12 @@ void Recordset::appendRows(ResultData&& more) {
     const int last = d->data->rowCount;
     d->rows.resize(size_t(last));
     if (d->sortKeys.empty()) {
+        std::optional<Criteria::Matcher> matcher;
+        if (!d->criteria.isEmpty())
+            matcher.emplace(d->criteria, *d->data);
         for (int row = first; row < last; ++row) {
             d->order.push_back(row);
-            const bool passes = d->criteria.isEmpty() || d->criteria.matches(d->rowValues(row));
+            const bool passes = !matcher || matcher->matches(row, nullptr);
             d->passes.push_back(passes ? 1 : 0);
             if (passes)
                 d->visible.push_back(row);
@@ -398,7 +411,7 @@ int Recordset::fieldIndex(const QString& name) const {
 QVariant Recordset::value(int index) const {
     if (index < 0 || index >= d->columns)
         throwItemNotFound();
-    return d->rowValues(d->requireCurrent())[index];
+    return d->cellValue(d->requireCurrent(), index);
 }
 
 QVariant Recordset::value(const QString& name) const {
@@ -495,7 +508,7 @@ QVariant Recordset::valueAt(int row, int column) const {
         throwNoCurrentRecord();
     if (column < 0 || column >= d->columns)
         throwItemNotFound();
-    return d->rowValues(d->visible[size_t(row)])[column];
+    return d->cellValue(d->visible[size_t(row)], column);
 }
 
 Recordset::Bookmark Recordset::bookmarkAt(int row) const {
@@ -557,8 +570,10 @@ bool Recordset::find(const QString& criterion, int skip, Direction direction) {
         start = forward ? count : count - 1;
     start += forward ? skip : -skip;
     const int step = forward ? 1 : -1;
+    Criteria::Matcher matcher(parsed, *d->data);
     for (int i = start; i >= 0 && i < count; i += step) {
-        if (parsed.matches(d->rowValues(d->visible[size_t(i)]))) {
+        const int row = d->visible[size_t(i)];
+        if (matcher.matches(row, d->overlay(row))) {
             d->moveTo(i);
             return true;
         }
@@ -711,11 +726,12 @@ std::vector<Statement> Recordset::Impl::pendingStatements() const {
         if (r.status == RowStatus::Deleted) {
             const int table = singleTable();
             Statement s;
-            const QString where = keyWhere(table, committedValues(row), s.params);
+            const QString where = keyWhere(table, committedValues(row).data(), s.params);
             s.sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(tables[0].qualified, where);
             deletes.push_back(std::move(s));
         } else if (r.status == RowStatus::Modified && r.pending) {
-            const QVariant* original = committedValues(row);
+            const Values originalValues = committedValues(row);
+            const QVariant* original = originalValues.data();
             for (int table = 0; table < int(tables.size()); ++table) {
                 Statement s;
                 QStringList sets;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Field.h"
+#include "ResultColumn.h"
 
 #include <QVariant>
 #include <memory>
@@ -8,51 +9,46 @@
 
 namespace db {
 
-// The rows of one result, fully read: each value already the typed value its
-// field promises (typedValue), null as an invalid QVariant. Rows are kept in
-// blocks, so reading a large result never moves what was already read; the
-// values of one row stand side by side.
+// The rows of one result, fully read, kept column by column (see ResultColumn):
+// each value the typed value its field promises (typedValue), null as an
+// invalid QVariant. A QString is made only for a text that is asked for.
+//
+// Readers write a row with beginRow() and one set call per value that is not
+// null. fields are set before the first row; rowCount is for reading only.
 class ResultData {
 public:
     FieldList fields;
     int rowCount = 0;
 
-    const QVariant* row(int r) const {
-        return mBlocks[size_t(r / kRowsPerBlock)].get() + size_t(r % kRowsPerBlock) * width();
-    }
-    const QVariant& at(int r, int column) const { return row(r)[column]; }
+    int columnCount() const { return int(mColumns.size()); }
+    const ResultColumn& column(int c) const { return mColumns[size_t(c)]; }
 
-    // Appends a row of nulls (as many as there are fields) for the reader to fill.
-    QVariant* appendRow() {
-        if (rowCount % kRowsPerBlock == 0)
-            mBlocks.emplace_back(new QVariant[size_t(kRowsPerBlock) * width()]);
-        QVariant* r = mBlocks.back().get() + size_t(rowCount % kRowsPerBlock) * width();
-        ++rowCount;
-        return r;
-    }
+    bool isNull(int row, int c) const { return mColumns[size_t(c)].isNull(row); }
+    QVariant value(int row, int c) const { return mColumns[size_t(c)].value(row); }
 
-    // Appends the rows of a result with the same fields (the next part of a
-    // result read in steps); more is left empty. A field whose type only a
-    // value could tell, and none had so far, takes the type more found.
-    void append(ResultData&& more) {
-        for (size_t c = 0; c < width() && c < size_t(more.fields.size()); ++c)
-            if (fields[c].type == FieldType::Empty)
-                fields[c].type = more.fields[c].type;
-        for (int r = 0; r < more.rowCount; ++r) {
-            QVariant* from = more.mBlocks[size_t(r / kRowsPerBlock)].get() +
-                             size_t(r % kRowsPerBlock) * more.width();
-            QVariant* to = appendRow();
-            for (size_t c = 0; c < width(); ++c)
-                to[c].swap(from[c]);
-        }
-        more.mBlocks.clear();
-        more.rowCount = 0;
+    // Appends a row of nulls.
+    void beginRow();
+    void setBoolean(int c, bool v) { mColumns[size_t(c)].setBoolean(v); }
+    void setInt32(int c, int v) { mColumns[size_t(c)].setInt32(v); }
+    void setInt64(int c, qint64 v) { mColumns[size_t(c)].setInt64(v); }
+    void setDouble(int c, double v) { mColumns[size_t(c)].setDouble(v); }
+    void setDate(int c, qint64 julianDay) { mColumns[size_t(c)].setDate(julianDay); }
+    // msecs: since the start of julian day 0, local time.
+    void setDateTime(int c, qint64 msecs) { mColumns[size_t(c)].setDateTime(msecs); }
+    // UTF-8 (or plain ASCII) bytes; they are copied.
+    void setText(int c, const char* bytes, qsizetype size) {
+        mColumns[size_t(c)].setText(mText, bytes, size);
     }
+    void setValue(int c, const QVariant& v) { mColumns[size_t(c)].setValue(mText, v); }
+
+    // Appends the rows of a result of the same statement (read in steps): its
+    // blocks of text are taken over, its pooled texts looked up in ours. A
+    // field whose type this result could not tell yet takes the other's.
+    void append(ResultData&& more);
 
 private:
-    static constexpr int kRowsPerBlock = 1024;
-    size_t width() const { return size_t(fields.size()); }
-    std::vector<std::unique_ptr<QVariant[]>> mBlocks;
+    std::vector<ResultColumn> mColumns;
+    TextArena mText;
 };
 
 using ResultPtr = std::shared_ptr<ResultData>;

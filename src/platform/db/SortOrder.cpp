@@ -86,45 +86,109 @@ quint64 orderedBits(double d) {
     return (bits >> 63) ? ~bits : bits | (quint64(1) << 63);
 }
 
-// One sort key's values for every row, read once: comparing two rows touches
-// no QVariant and allocates nothing. Texts are kept as their primary letters
-// (case-folded, accents set aside) in one buffer, and their first four letters
-// also form a number of the same order, so that most comparisons of two texts
-// never reach the texts. A text whose primary letters differ from its folded
-// form (accents, sharp s) also keeps that form, which decides between texts
-// of the same letters, as db::text::compare does.
-struct KeyColumn {
-    enum Rank : quint8 { Null, Value, Text };
-    bool descending = false;
-    std::vector<quint8> rank;
-    std::vector<quint64> order; // orderedBits of a value, first letters of a text
-    std::vector<char16_t> letters;
-    std::vector<quint32> start;
-    std::vector<quint32> length;
-    std::unordered_map<int, QString> original; // rows whose letters set accents aside
-
-    QStringView text(size_t row) const {
-        return QStringView(letters.data() + start[row], qsizetype(length[row]));
+// Texts ranked in the order of db::text::compare, equal texts sharing a rank:
+// the distinct texts a column holds are ranked once, after which rows compare
+// as numbers. Texts are kept as their primary letters (case-folded, accents set
+// aside) in one buffer, and their first four letters also form a number of the
+// same order, so that most comparisons of two texts never reach the texts. A
+// text whose primary letters differ from its folded form (accents, sharp s)
+// also keeps that form, which decides between texts of the same letters.
+class TextRanks {
+public:
+    // Returns the item number of the text.
+    quint32 add(QStringView t) {
+        const auto item = quint32(mStart.size());
+        const size_t from = mLetters.size();
+        mStart.push_back(quint32(from));
+        quint64 prefix = 0;
+        qsizetype i = 0;
+        // Plain ASCII, by far the most text, is read here without further ado.
+        for (; i < t.size(); ++i) {
+            char16_t unit = t[i].unicode();
+            if (unit >= 0x80)
+                break;
+            if (unit >= u'A' && unit <= u'Z')
+                unit += u'a' - u'A';
+            mLetters.push_back(unit);
+            if (i < 4)
+                prefix = (prefix << 16) | unit;
+        }
+        if (i < t.size()) {
+            mLetters.resize(from);
+            if (text::appendPrimary(t, mLetters))
+                mOriginal.emplace(item, t.toString());
+            prefix = 0;
+            for (size_t k = 0; k < 4; ++k)
+                prefix = (prefix << 16) | (from + k < mLetters.size() ? mLetters[from + k] : 0);
+        } else {
+            for (qsizetype k = t.size(); k < 4; ++k)
+                prefix <<= 16;
+        }
+        mLength.push_back(quint32(mLetters.size() - from));
+        mPrefix.push_back(prefix);
+        return item;
     }
 
-    int compareTexts(int a, int b) const {
-        const int c = text(size_t(a)).compare(text(size_t(b)), Qt::CaseSensitive);
-        if (c != 0 || original.empty())
+    // The rank of every item, 0 for the first in order.
+    std::vector<quint32> ranks() const {
+        std::vector<quint32> items(mStart.size());
+        for (size_t i = 0; i < items.size(); ++i)
+            items[i] = quint32(i);
+        auto compare = [this](quint32 a, quint32 b) {
+            if (mPrefix[a] != mPrefix[b])
+                return mPrefix[a] < mPrefix[b] ? -1 : 1;
+            return compareTexts(a, b);
+        };
+        std::sort(items.begin(), items.end(),
+                  [&compare](quint32 a, quint32 b) { return compare(a, b) < 0; });
+        std::vector<quint32> rank(items.size());
+        quint32 current = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (i > 0 && compare(items[i - 1], items[i]) != 0)
+                ++current;
+            rank[items[i]] = current;
+        }
+        return rank;
+    }
+
+private:
+    QStringView letters(quint32 item) const {
+        return QStringView(mLetters.data() + mStart[item], qsizetype(mLength[item]));
+    }
+
+    int compareTexts(quint32 a, quint32 b) const {
+        const int c = letters(a).compare(letters(b), Qt::CaseSensitive);
+        if (c != 0 || mOriginal.empty())
             return c;
         return compareOriginals(a, b);
     }
 
     // Texts of the same letters: their folded forms decide, as they do for
     // db::text::compare. The letters of a text without accents are that form.
-    Q_NEVER_INLINE int compareOriginals(int a, int b) const {
-        const auto fa = original.find(a);
-        const auto fb = original.find(b);
-        if (fa == original.end() && fb == original.end())
+    Q_NEVER_INLINE int compareOriginals(quint32 a, quint32 b) const {
+        const auto fa = mOriginal.find(a);
+        const auto fb = mOriginal.find(b);
+        if (fa == mOriginal.end() && fb == mOriginal.end())
             return 0;
-        const QStringView x = fa != original.end() ? QStringView(fa->second) : text(size_t(a));
-        const QStringView y = fb != original.end() ? QStringView(fb->second) : text(size_t(b));
+        const QStringView x = fa != mOriginal.end() ? QStringView(fa->second) : letters(a);
+        const QStringView y = fb != mOriginal.end() ? QStringView(fb->second) : letters(b);
         return text::compare(x, y);
     }
+
+    std::vector<char16_t> mLetters;
+    std::vector<quint32> mStart;
+    std::vector<quint32> mLength;
+    std::vector<quint64> mPrefix;
+    std::unordered_map<quint32, QString> mOriginal;
+};
+
+// One sort key's values for every row, read once: comparing two rows touches
+// no QVariant and no text.
+struct KeyColumn {
+    enum Rank : quint8 { Null, Value, Text };
+    bool descending = false;
+    std::vector<quint8> rank;
+    std::vector<quint64> order; // orderedBits of a value, rank of a text
 
     int compare(int a, int b) const {
         const auto ra = rank[size_t(a)];
@@ -135,65 +199,33 @@ struct KeyColumn {
         const quint64 ob = order[size_t(b)];
         if (oa != ob)
             return oa < ob ? -1 : 1;
-        if (ra == Text)
-            return compareTexts(a, b);
         return 0;
-    }
-
-    void addText(size_t row, QStringView t) {
-        if (start.empty()) {
-            start.assign(rank.size(), 0);
-            length.assign(rank.size(), 0);
-            letters.reserve(rank.size() * 16);
-        }
-        const size_t from = letters.size();
-        start[row] = quint32(from);
-        quint64 prefix = 0;
-        qsizetype i = 0;
-        // Plain ASCII, by far the most text, is read here without further ado.
-        for (; i < t.size(); ++i) {
-            char16_t unit = t[i].unicode();
-            if (unit >= 0x80)
-                break;
-            if (unit >= u'A' && unit <= u'Z')
-                unit += u'a' - u'A';
-            letters.push_back(unit);
-            if (i < 4)
-                prefix = (prefix << 16) | unit;
-        }
-        if (i < t.size()) {
-            letters.resize(from);
-            if (text::appendPrimary(t, letters))
-                original.emplace(int(row), t.toString());
-            prefix = 0;
-            for (size_t k = 0; k < 4; ++k)
-                prefix = (prefix << 16) | (from + k < letters.size() ? letters[from + k] : 0);
-        } else {
-            for (qsizetype k = t.size(); k < 4; ++k)
-                prefix <<= 16;
-        }
-        length[row] = quint32(letters.size() - from);
-        rank[row] = Text;
-        order[row] = prefix;
     }
 };
 
 void readKey(KeyColumn& k, const std::vector<int>& rows, size_t rowLimit, const SortKey& key,
-             const std::function<const QVariant*(int)>& rowValues) {
+             const ResultData& data, const std::function<const QVariant*(int)>& overlay) {
     k.descending = key.descending;
     k.rank.assign(rowLimit, KeyColumn::Null);
     k.order.assign(rowLimit, 0);
-    for (int row : rows) {
-        const QVariant& v = rowValues(row)[key.column];
+    const ResultColumn* column =
+        key.column < data.columnCount() ? &data.column(key.column) : nullptr;
+    const bool storedText = column && column->kind() == ResultColumn::Kind::Text;
+    TextRanks texts;
+    QString scratch;
+    // Rows whose text is an item of texts; stored texts become items once.
+    std::vector<quint32> itemOfEntry(storedText ? size_t(column->entryCount()) : 0, quint32(-1));
+    std::vector<std::pair<int, quint32>> textRows;
+    auto readValue = [&](int row, const QVariant& v) {
         const auto r = size_t(row);
         if (cell::isNull(v))
-            continue;
+            return;
         switch (cell::classOf(v)) {
         case cell::Class::Text:
-            k.addText(r, cell::text(v));
+            textRows.emplace_back(row, texts.add(cell::text(v)));
             break;
         case cell::Class::Other:
-            k.addText(r, cell::displayText(v));
+            textRows.emplace_back(row, texts.add(cell::displayText(v)));
             break;
         case cell::Class::Moment:
             k.rank[r] = KeyColumn::Value;
@@ -205,6 +237,45 @@ void readKey(KeyColumn& k, const std::vector<int>& rows, size_t rowLimit, const 
             k.order[r] = orderedBits(cell::number(v));
             break;
         }
+    };
+    for (int row : rows) {
+        if (const QVariant* values = overlay(row)) {
+            readValue(row, values[key.column]);
+            continue;
+        }
+        const auto r = size_t(row);
+        if (column->isNull(row))
+            continue;
+        if (column->isOdd(row)) {
+            readValue(row, column->odd(row));
+            continue;
+        }
+        switch (column->kind()) {
+        case ResultColumn::Kind::Text: {
+            quint32& item = itemOfEntry[column->textId(row)];
+            if (item == quint32(-1))
+                item = texts.add(ResultColumn::view(column->entry(column->textId(row)), scratch));
+            textRows.emplace_back(row, item);
+            break;
+        }
+        case ResultColumn::Kind::Date:
+        case ResultColumn::Kind::DateTime:
+        case ResultColumn::Kind::Time:
+            k.rank[r] = KeyColumn::Value;
+            k.order[r] = orderedBits(column->momentKey(row));
+            break;
+        default:
+            k.rank[r] = KeyColumn::Value;
+            k.order[r] = orderedBits(column->number(row));
+            break;
+        }
+    }
+    if (textRows.empty())
+        return;
+    const std::vector<quint32> ranks = texts.ranks();
+    for (const auto& [row, item] : textRows) {
+        k.rank[size_t(row)] = KeyColumn::Text;
+        k.order[size_t(row)] = ranks[item];
     }
 }
 
@@ -219,8 +290,8 @@ std::vector<SortKey> parseSortText(const QString& text, const FieldList& fields)
     return keys;
 }
 
-void sortRows(std::vector<int>& rows, const std::vector<SortKey>& keys,
-              const std::function<const QVariant*(int row)>& rowValues) {
+void sortRows(std::vector<int>& rows, const std::vector<SortKey>& keys, const ResultData& data,
+              const std::function<const QVariant*(int row)>& overlay) {
     if (keys.empty() || rows.size() < 2)
         return;
     const size_t rowLimit = size_t(*std::max_element(rows.begin(), rows.end())) + 1;
@@ -228,19 +299,17 @@ void sortRows(std::vector<int>& rows, const std::vector<SortKey>& keys,
     // The first key travels with each row, so that most comparisons read only
     // the two entries at hand instead of looking rows up in the key columns.
     KeyColumn first;
-    readKey(first, rows, rowLimit, keys.front(), rowValues);
+    readKey(first, rows, rowLimit, keys.front(), data, overlay);
     struct Entry {
         quint64 order;
         int row;
         quint8 rank;
     };
-    auto compareFirst = [&first](const Entry& a, const Entry& b) {
+    auto compareFirst = [](const Entry& a, const Entry& b) {
         if (a.rank != b.rank)
             return a.rank < b.rank ? -1 : 1;
         if (a.order != b.order)
             return a.order < b.order ? -1 : 1;
-        if (a.rank == KeyColumn::Text)
-            return first.compareTexts(a.row, b.row);
         return 0;
     };
     std::vector<Entry> entries;
@@ -274,7 +343,7 @@ void sortRows(std::vector<int>& rows, const std::vector<SortKey>& keys,
         return;
     std::vector<KeyColumn> rest(keys.size() - 1);
     for (size_t k = 0; k < rest.size(); ++k)
-        readKey(rest[k], tied, rowLimit, keys[k + 1], rowValues);
+        readKey(rest[k], tied, rowLimit, keys[k + 1], data, overlay);
     for (const auto& [begin, end] : runs) {
         std::sort(rows.begin() + qsizetype(begin), rows.begin() + qsizetype(end),
                   [&rest](int a, int b) {

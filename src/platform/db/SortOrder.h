@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Field.h"
+#include "ResultData.h"
 
 #include <QString>
 #include <QVariant>
@@ -22,11 +23,12 @@ struct SortKey {
 std::vector<SortKey> parseSortText(const QString& text, const FieldList& fields);
 
 // Orders row numbers by keys: nulls before every value ascending, text without
-// regard to case, numbers and dates by value. Ties keep ascending row numbers,
-// so the order is stable against the order rows were read in. rowValues gives a
-// row's values in field order; it is called a few times per row, never while
-// comparing.
-void sortRows(std::vector<int>& rows, const std::vector<SortKey>& keys,
-              const std::function<const QVariant*(int row)>& rowValues);
+// regard to case (db::text::compare), numbers and dates by value. Ties keep
+// ascending row numbers, so the order is stable against the order rows were
+// read in. A row's values are data's, unless overlay gives them (a row edited
+// or added since reading; null otherwise); overlay is called once per row and
+// key, never while comparing.
+void sortRows(std::vector<int>& rows, const std::vector<SortKey>& keys, const ResultData& data,
+              const std::function<const QVariant*(int row)>& overlay);
 
 } // namespace db

@@ -86,7 +86,7 @@ void OdbcDriver::runStep(const dialect::Step& step, PlanRun& run) {
         const ResultPtr rows = readResult(stmt, mDbc.get(), mCatalog);
         for (int i = 0; i < step.into.size(); ++i)
             run.variables.insert(step.into[i], rows->rowCount > 0 && i < int(rows->fields.size())
-                                                   ? rows->at(0, i)
+                                                   ? rows->value(0, i)
                                                    : QVariant());
         return;
     }

@@ -208,9 +208,9 @@ ResultPtr readResult(const Handle& stmt, SQLHDBC dbc, ColumnCatalog& catalog) {
         if (rc == SQL_NO_DATA)
             break;
         stmt.check(rc, kReading);
-        QVariant* row = result->appendRow();
+        result->beginRow();
         for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c)
-            row[c - 1] = readValue(stmt, c, result->fields[c - 1].type, text, bytes);
+            result->setValue(c - 1, readValue(stmt, c, result->fields[c - 1].type, text, bytes));
     }
     return result;
 }

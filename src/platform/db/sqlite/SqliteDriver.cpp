@@ -86,26 +86,41 @@ int digitsAt(const char* p, int count) {
 }
 
 // Dates are stored as "yyyy-mm-dd[ hh:mm:ss[.zzz]]"; reading them must stay cheap
-// for large results, so that form is read directly and anything else parsed.
+// for large results, so that form is read directly (false for anything else).
+// A date without a time is its midnight.
+bool readStoredMoment(const char* p, int n, qint64* julianDay, int* msecsOfDay) {
+    if (n < 10 || p[4] != '-' || p[7] != '-')
+        return false;
+    const int y = digitsAt(p, 4), m = digitsAt(p + 5, 2), d = digitsAt(p + 8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return false;
+    const QDate date(y, m, d);
+    if (!date.isValid())
+        return false;
+    *julianDay = date.toJulianDay();
+    *msecsOfDay = 0;
+    if (n == 10)
+        return true;
+    if (n < 19 || p[13] != ':' || p[16] != ':')
+        return false;
+    int ms = 0;
+    if (n >= 23 && p[19] == '.')
+        ms = digitsAt(p + 20, 3);
+    const QTime time(digitsAt(p + 11, 2), digitsAt(p + 14, 2), digitsAt(p + 17, 2), qMax(0, ms));
+    if (!time.isValid())
+        return false;
+    *msecsOfDay = time.msecsSinceStartOfDay();
+    return true;
+}
+
 QVariant storedDate(const char* p, int n, FieldType type) {
-    if (n >= 10 && p[4] == '-' && p[7] == '-') {
-        const int y = digitsAt(p, 4), m = digitsAt(p + 5, 2), d = digitsAt(p + 8, 2);
-        const QDate date(y, m, d);
-        if (y >= 0 && m >= 0 && d >= 0 && date.isValid()) {
-            if (type == FieldType::Date)
-                return QVariant(date);
-            if (n == 10)
-                return QVariant(QDateTime(date, QTime(0, 0)));
-            if (n >= 19 && p[13] == ':' && p[16] == ':') {
-                int ms = 0;
-                if (n >= 23 && p[19] == '.')
-                    ms = digitsAt(p + 20, 3);
-                const QTime time(digitsAt(p + 11, 2), digitsAt(p + 14, 2), digitsAt(p + 17, 2),
-                                 qMax(0, ms));
-                if (time.isValid())
-                    return QVariant(QDateTime(date, time));
-            }
-        }
+    qint64 day = 0;
+    int ms = 0;
+    if (readStoredMoment(p, n, &day, &ms)) {
+        const QDate date = QDate::fromJulianDay(day);
+        if (type == FieldType::Date)
+            return QVariant(date);
+        return QVariant(QDateTime(date, QTime::fromMSecsSinceStartOfDay(ms)));
     }
     return typedValue(type, QVariant(QString::fromUtf8(p, n)));
 }
@@ -165,6 +180,57 @@ FieldType typeOfValue(sqlite3_stmt* st, int col) {
         return FieldType::VarChar;
     default:
         return FieldType::Empty;
+    }
+}
+
+// Writes one value into the row being read, as columnValue would give it but
+// without a QVariant or QString for the usual kinds.
+void writeColumnValue(ResultData& out, sqlite3_stmt* st, int col, FieldType type) {
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_NULL:
+        return;
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(st, col);
+        switch (type) {
+        case FieldType::Boolean:
+            return out.setBoolean(col, v != 0);
+        case FieldType::Double:
+        case FieldType::Currency:
+        case FieldType::Numeric:
+            return out.setDouble(col, double(v));
+        case FieldType::BigInt:
+        case FieldType::Empty:
+            return out.setInt64(col, v);
+        default:
+            if (isTextType(type)) {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+                return out.setText(col, p, sqlite3_column_bytes(st, col));
+            }
+            return out.setInt32(col, int(v));
+        }
+    }
+    case SQLITE_FLOAT:
+        if (isTextType(type))
+            return out.setValue(col, columnValue(st, col, type));
+        return out.setDouble(col, sqlite3_column_double(st, col));
+    case SQLITE_TEXT: {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+        const int n = sqlite3_column_bytes(st, col);
+        if (type == FieldType::Date || type == FieldType::DateTime) {
+            qint64 day = 0;
+            int ms = 0;
+            if (!readStoredMoment(p, n, &day, &ms))
+                return out.setValue(col, storedDate(p, n, type));
+            if (type == FieldType::Date)
+                return out.setDate(col, day);
+            return out.setDateTime(col, day * 86400000 + ms);
+        }
+        if (isNumericType(type) && type != FieldType::Empty)
+            return out.setValue(col, columnValue(st, col, type));
+        return out.setText(col, p, n);
+    }
+    default:
+        return out.setValue(col, columnValue(st, col, type));
     }
 }
 
@@ -581,14 +647,14 @@ ResultPtr SqliteDriver::readRows(sqlite3_stmt* st, const Stepping* stepping) {
                 return result;
             limit = qMax(1, stepping->sizes.later);
         }
-        QVariant* row = result->appendRow();
+        result->beginRow();
         for (int c = 0; c < columns; ++c) {
             Field& f = result->fields[c];
             if (typeFromValue[c] && sqlite3_column_type(st, c) != SQLITE_NULL) {
                 f.type = typeOfValue(st, c);
                 typeFromValue[c] = false;
             }
-            row[c] = columnValue(st, c, f.type);
+            writeColumnValue(*result, st, c, f.type);
         }
     }
     if (rc != SQLITE_DONE)
