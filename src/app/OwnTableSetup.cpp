@@ -25,7 +25,7 @@ const QString kInitMessage =
 const QString kWrongManagerPassword =
     QStringLiteral("Incorrect System Manager password. Try again?");
 const QString kIndexOffer = QStringLiteral(
-    "Sendaway can read a long history of work orders much faster with two indexes this "
+    "Sendaway can read a long history of work orders much faster with indexes this "
     "installation does not have yet. Create them now?\n\nThis needs the System Manager's "
     "password; your data is not changed.");
 const QString kIndexCaption = QStringLiteral("Indexes...");

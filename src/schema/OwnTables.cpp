@@ -229,15 +229,37 @@ QString workOrdersGrant() {
     return QStringLiteral("GRANT update, insert, select, delete on ODQ_WorkOrders to public");
 }
 
+namespace {
+
+// The work orders' indexes: the open work orders of an item; this year's
+// shipments; and the work orders of one status in ship-date order, which the
+// reports and lists of closed or open work orders are sorted by, so that their
+// first rows come without sorting the whole history first.
+struct WorkOrdersIndex {
+    const char* name;
+    const char* columns;
+};
+constexpr WorkOrdersIndex kWorkOrdersIndexes[] = {
+    {"ODQ_WorkOrders_Open", "WorkOrderStatus, mTag"},
+    {"ODQ_WorkOrders_Shipped", "ShipDate"},
+    {"ODQ_WorkOrders_StatusShipped", "WorkOrderStatus, ShipDate"},
+};
+
+} // namespace
+
 QStringList workOrdersIndexes() {
-    return {QStringLiteral("create index if not exists ODQ_WorkOrders_Open on "
-                           "qv.ODQ_WorkOrders (WorkOrderStatus, mTag)"),
-            QStringLiteral("create index if not exists ODQ_WorkOrders_Shipped on "
-                           "qv.ODQ_WorkOrders (ShipDate)")};
+    QStringList out;
+    for (const WorkOrdersIndex& index : kWorkOrdersIndexes)
+        out << QStringLiteral("create index if not exists %1 on qv.ODQ_WorkOrders (%2)")
+                   .arg(QLatin1String(index.name), QLatin1String(index.columns));
+    return out;
 }
 
 QStringList workOrdersIndexNames() {
-    return {QStringLiteral("ODQ_WorkOrders_Open"), QStringLiteral("ODQ_WorkOrders_Shipped")};
+    QStringList out;
+    for (const WorkOrdersIndex& index : kWorkOrdersIndexes)
+        out << QLatin1String(index.name);
+    return out;
 }
 
 QString workOrdersIndexesPresent() {

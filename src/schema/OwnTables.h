@@ -17,7 +17,8 @@ QString workOrdersGrant();
 QString optionsGrant();
 
 // Indexes for the questions asked of a long history (the open work orders of
-// an item, this year's shipments), run after the work orders' create batch.
+// an item, this year's shipments, the work orders of a status by ship date),
+// run after the work orders' create batch.
 // They only make reads faster: a table without them works the same.
 QStringList workOrdersIndexes();
 // The names of those indexes, as workOrdersIndexes creates them.

@@ -53,11 +53,12 @@ TEST_F(OwnTables, FirstStartAsksForTheSystemManagerAndCreatesEverything) {
     EXPECT_EQ(count(QStringLiteral("ODQ_Options")), 1);
     EXPECT_EQ(count(QStringLiteral("ODQ_Vendors")), 0);
     // The work orders' indexes follow their table.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(name, '|') FROM (SELECT name FROM "
-                                    "sqlite_schema WHERE type = 'index' AND tbl_name = "
-                                    "'ODQ_WorkOrders' AND name LIKE 'ODQ%' ORDER BY name)"))
-                  .toString(),
-              QStringLiteral("ODQ_WorkOrders_Open|ODQ_WorkOrders_Shipped"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT group_concat(name, '|') FROM (SELECT name FROM "
+                              "sqlite_schema WHERE type = 'index' AND tbl_name = "
+                              "'ODQ_WorkOrders' AND name LIKE 'ODQ%' ORDER BY name)"))
+            .toString(),
+        QStringLiteral("ODQ_WorkOrders_Open|ODQ_WorkOrders_Shipped|ODQ_WorkOrders_StatusShipped"));
     const AppState& s = appState();
     EXPECT_EQ(s.gSysMgrPassword, password(hoststub::kSystemManagerUid));
     // The preset row is what the start-up loaded.
@@ -135,7 +136,9 @@ TEST_F(WorkOrderIndexes, MissingOnesAreOfferedAndMadeAsTheSystemManager) {
     EXPECT_TRUE(script.prompts().first().text.contains(QStringLiteral("Create them now?")));
     EXPECT_EQ(script.prompts().first().buttons, ui::Buttons::YesNo);
     EXPECT_EQ(managerDialogs(), 1);
-    EXPECT_EQ(indexes(), QStringLiteral("ODQ_WorkOrders_Open|ODQ_WorkOrders_Shipped"));
+    EXPECT_EQ(
+        indexes(),
+        QStringLiteral("ODQ_WorkOrders_Open|ODQ_WorkOrders_Shipped|ODQ_WorkOrders_StatusShipped"));
     EXPECT_TRUE(appState().gLoggedIn);
     EXPECT_TRUE(seedIntact());
 
@@ -148,6 +151,7 @@ TEST_F(WorkOrderIndexes, MissingOnesAreOfferedAndMadeAsTheSystemManager) {
 TEST_F(WorkOrderIndexes, DeclinedOnceTheyAreNotOfferedAgain) {
     exec(QStringLiteral("DROP INDEX ODQ_WorkOrders_Open"));
     exec(QStringLiteral("DROP INDEX ODQ_WorkOrders_Shipped"));
+    exec(QStringLiteral("DROP INDEX ODQ_WorkOrders_StatusShipped"));
     script.answer(ui::Answer::No);
     start();
     EXPECT_EQ(script.prompts().size(), 1);
@@ -168,7 +172,7 @@ TEST_F(WorkOrderIndexes, DecliningThePasswordKeepsTheUserLoggedIn) {
     cancelManager();
     start();
     EXPECT_EQ(managerDialogs(), 1);
-    EXPECT_EQ(indexes(), QStringLiteral("ODQ_WorkOrders_Open"));
+    EXPECT_EQ(indexes(), QStringLiteral("ODQ_WorkOrders_Open|ODQ_WorkOrders_StatusShipped"));
     EXPECT_TRUE(appState().gLoggedIn);
     EXPECT_TRUE(errorLocations().isEmpty());
 }
