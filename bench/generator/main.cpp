@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTextStream>
+#include <functional>
 
 namespace {
 
@@ -18,6 +19,18 @@ const char* kUsage = "usage: sendaway-bigdata DIR [--items N] [--workorders N] [
                      "--for-benchmarks lays out the benchmarks' shared history of N work orders\n"
                      "(10 % open, 100,000 items) in the folder SENDAWAY_BENCH_CACHE names, where\n"
                      "benchmarks that only read take it instead of making their own.\n";
+
+// Runs a lay-out, telling its failure on err; 1 when it failed.
+int tellingFailures(QTextStream& err, const std::function<int()>& layOut) {
+    try {
+        return layOut();
+    } catch (const hoststub::HostError& e) {
+        err << e.message() << "\n";
+    } catch (const db::DbError& e) {
+        err << db::hexNumber(e.number()) << ": " << e.description() << "\n";
+    }
+    return 1;
+}
 
 int layOutForBenchmarks(const QStringList& counts, QTextStream& err) {
     if (qEnvironmentVariableIsEmpty("SENDAWAY_BENCH_CACHE")) {
@@ -60,17 +73,8 @@ int main(int argc, char* argv[]) {
         err << kUsage;
         return args.contains(QStringLiteral("--help")) ? 0 : 2;
     }
-    if (args.first() == QLatin1String("--for-benchmarks")) {
-        try {
-            return layOutForBenchmarks(args.mid(1), err);
-        } catch (const hoststub::HostError& e) {
-            err << e.message() << "\n";
-            return 1;
-        } catch (const db::DbError& e) {
-            err << db::hexNumber(e.number()) << ": " << e.description() << "\n";
-            return 1;
-        }
-    }
+    if (args.first() == QLatin1String("--for-benchmarks"))
+        return tellingFailures(err, [&] { return layOutForBenchmarks(args.mid(1), err); });
     bigdata::Options o;
     if (!readCount(args, QStringLiteral("--items"), &o.items) ||
         !readCount(args, QStringLiteral("--workorders"), &o.workOrders) ||
@@ -83,18 +87,12 @@ int main(int argc, char* argv[]) {
         err << "The folder " << dir << " exists already; name a new one.\n";
         return 1;
     }
-    try {
+    return tellingFailures(err, [&] {
         const hoststub::Installation inst = bigdata::layOut(dir, o);
         QTextStream(stdout) << "Laid out " << o.items << " items, " << o.vendors << " vendors and "
                             << o.workOrders << " work orders in " << dir << "\n"
                             << "export WINDIR=" << inst.windowsDir << "\n"
                             << "export ODBCINI=" << inst.odbcIniPath << "\n";
-    } catch (const hoststub::HostError& e) {
-        err << e.message() << "\n";
-        return 1;
-    } catch (const db::DbError& e) {
-        err << db::hexNumber(e.number()) << ": " << e.description() << "\n";
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }
