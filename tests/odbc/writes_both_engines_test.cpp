@@ -18,6 +18,7 @@
 #include "shipping/ShippingSql.h"
 #include "support/DbTestUtil.h"
 #include "support/OwnTablesSeed.h"
+#include "support/SampleWrites.h"
 
 #include <functional>
 
@@ -60,34 +61,15 @@ QString wTag(const char* workOrderNumber) {
     return QString::fromLatin1(ownseed::workOrder(QString::fromLatin1(workOrderNumber)).wTag);
 }
 
-ShippingSql::Shipment shipment(const QString& segregate, bool statusOn, const char* other3) {
-    ShippingSql::Shipment s;
-    s.workOrderNumber = QStringLiteral("WO-5000");
-    s.poNumber = QStringLiteral("PO'5000");
-    s.shipDate = HostFixture::referenceDate();
-    s.dateSeparator = QLatin1Char('/');
-    s.vTag = QString::fromLatin1(ownseed::kOrvik);
-    s.shippingNotes = QStringLiteral("  Handle with care  ");
-    s.calTypeCaption = QStringLiteral("Z-540 w/o data");
-    s.serviceRequests[0] = s.serviceRequests[7] = true;
-    s.manual = true;
-    s.other1 = QStringLiteral("Case");
-    s.other2 = QStringLiteral("  ");
-    s.other3 = QString::fromUtf8(other3);
-    s.updateStatusOnOut = statusOn;
-    s.statusField = QStringLiteral("I4225");
-    s.phraseOut = QStringLiteral("@Vendor's");
-    s.segregate = segregate;
-    return s;
-}
-
 QVector<Write> writes(const std::function<QString(const char*)>& mtagOf) {
     const QString lab1 = QStringLiteral("LAB1");
     const QString lab1Uid = QString::fromLatin1(hoststub::kLab1Uid);
     const QString demoUid = QString::fromLatin1(hoststub::kDemoUid);
     QVector<Write> w;
 
-    ShippingSql::Shipment out = shipment(lab1, true, "Charger's cable");
+    ShippingSql::Shipment out = samples::shipment(
+        lab1, true, QStringLiteral("I4225"), QStringLiteral("Charger's cable"), QLatin1Char('/'));
+    out.phraseOut = QStringLiteral("@Vendor's");
     out.items = {{QStringLiteral("{A0000000-0000-4000-8000-000000000001}"), mtagOf("L1-0004"),
                   QStringLiteral("CC-1"), 12.5, QDate(2024, 3, 25), QStringLiteral("RMA-9")},
                  {QStringLiteral("{A0000000-0000-4000-8000-000000000002}"), mtagOf("O'NEIL-01"),
@@ -96,8 +78,8 @@ QVector<Write> writes(const std::function<QString(const char*)>& mtagOf) {
               lab1Uid,
               ShippingSql::cmd_SaveRecord_Batch(out),
               {kWorkOrders, kInventory}});
-    ShippingSql::Shipment plain = shipment(QStringLiteral("QV"), false, "");
-    plain.dateSeparator = QLatin1Char('.');
+    ShippingSql::Shipment plain = samples::shipment(QStringLiteral("QV"), false,
+                                                    QStringLiteral("I4225"), {}, QLatin1Char('.'));
     plain.items = {{QStringLiteral("{A0000000-0000-4000-8000-000000000003}"), mtagOf("STD-0002"),
                     QString(), 99.999, QDate(2024, 4, 1), QString()}};
     w.append({"shipment, lists ending in a comma",
@@ -128,36 +110,9 @@ QVector<Write> writes(const std::function<QString(const char*)>& mtagOf) {
               ReceivingSql::CloseMultipleWorkorders(status, closing),
               {kWorkOrders, kInventory}});
 
-    ReceivingSql::CalFieldOptions options;
-    options.costField = QStringLiteral("C2378");
-    options.shipDateField = QStringLiteral("C2342");
-    options.receiveDateField = QStringLiteral("C2372");
-    options.certNumberField = QStringLiteral("C2395");
-    options.certFileNameField = QStringLiteral("C2384");
-    options.vendorNameField = QStringLiteral("C2341");
-    options.calRMAField = QStringLiteral("C2396");
-    options.calWOField = QStringLiteral("C2356");
-    options.calPOField = QStringLiteral("C2369");
-    options.calCostCtrField = QStringLiteral("C2379");
-    ReceivingSql::CalRecord r;
-    r.mtag = mtagOf("L1-0001");
-    r.assetNumber = QStringLiteral("L1-0001");
-    r.tag = QString::number(HostFixture::referenceMoment().toSecsSinceEpoch());
-    r.time1 = r.time2 = HostFixture::referenceMoment().time();
-    r.interval = QStringLiteral("12");
-    r.intervalType = QStringLiteral("M");
-    r.finalCost = QStringLiteral("120.00");
-    r.shipDate = QDate(2024, 3, 1);
-    r.receiveDate = HostFixture::referenceDate();
-    r.certNumber = QStringLiteral(" C-77 ");
-    r.certFileName = QStringLiteral("cert's.pdf");
+    const ReceivingSql::CalFieldOptions options = samples::everyCalField();
+    ReceivingSql::CalRecord r = samples::calRecordOfWO1001(mtagOf("L1-0001"));
     r.vendorName = QStringLiteral("O'Brien Labs");
-    r.rma = QStringLiteral("R-1");
-    r.workOrderNumber = QStringLiteral("WO-1001");
-    r.poNumber = QStringLiteral("PO-1001");
-    r.costCenter = QStringLiteral("CC-1100");
-    r.saveCalColumns = QStringLiteral("C2323,C2301,C2303");
-    r.saveCalValues = QStringLiteral("'Y', '2024-03-15', '2025-03-15'");
     w.append({"calibration record, every field mapped",
               lab1Uid,
               ReceivingSql::CreateCalRecord(options, r),
@@ -185,19 +140,9 @@ QVector<Write> writes(const std::function<QString(const char*)>& mtagOf) {
     pending += FixWorkordersSql::mnuKillRow(wTag("WO-0400"));
     w.append({"fix work orders save", demoUid, pending, {kWorkOrders}});
 
-    QStringList full(51);
-    full[0] = QStringLiteral("'{SV-9}'");
-    full[1] = QStringLiteral("'Orvik Field Service'");
-    full[2] = QStringLiteral("'9 Pier'");
-    full[4] = QStringLiteral("'Seattle'");
-    full[5] = QStringLiteral("'WA'");
-    full[6] = QStringLiteral("'98101'");
-    full[12] = QStringLiteral("'1'");
-    full[22] = QStringLiteral("'2023/06/30'");
-    full[50] = QStringLiteral("'Call before shipping'");
     w.append({"sample vendor, every column",
               demoUid,
-              SampleVendorSql::Insert_Sample_Vendor(full.join(QLatin1Char(','))),
+              SampleVendorSql::Insert_Sample_Vendor(samples::fullSampleVendorRow()),
               {kVendors}});
     w.append({"sample vendor, a short row",
               demoUid,
@@ -206,22 +151,14 @@ QVector<Write> writes(const std::function<QString(const char*)>& mtagOf) {
               {kVendors}});
 
     OptionsRecord o;
-    o.UpdateStatusOn_Out = true;
+    o.UpdateStatusOn_Out = o.CostCenterEdit = true;
     o.StatusField = QStringLiteral("I4225");
     o.Phrase_Out = QStringLiteral("Gone to O'Brien");
-    o.Phrase_In = QStringLiteral("In");
-    o.CostCenterEdit = true;
-    o.CostCenterSource = QStringLiteral("L2830");
-    o.CostCenterDefault = QStringLiteral("1100");
-    o.VendorNameField = QStringLiteral("C2341");
     o.CalCertDirectory = QStringLiteral("/srv/cert's");
-    o.CreditCardNumber = QStringLiteral("4111");
     o.CalTypedefault = 2;
     o.CalTypeLabel = {QStringLiteral("Z-540"), QStringLiteral("ISO"), {}, QStringLiteral("O'k")};
-    o.ServiceTypeLabel[0] = QStringLiteral("Just Calibrate");
     o.ServiceTypeLabel[7] = QStringLiteral("O'Clean");
     o.UserCompany = QStringLiteral("Lab's Co");
-    o.UserState = QStringLiteral("OH");
     o.ServiceTypedefault = 129;
     w.append({"options save", demoUid, OptionsSql::OptionsUpdateBatch(o), {kOptions}});
     w.append({"save form fields",
