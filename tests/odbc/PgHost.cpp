@@ -2,6 +2,7 @@
 
 #include "hoststub/PostgresHost.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "schema/OwnTables.h"
 #include "support/OwnTablesSeed.h"
 
@@ -58,12 +59,17 @@ void BothEngines::SetUp() {
     admin.open(mAdminText);
     admin.execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(mDatabase));
     admin.execute(QStringLiteral("CREATE DATABASE %1").arg(mDatabase));
-    admin.close();
 
+    // The demo users' login roles belong to the whole server: two tests
+    // granting them rights at once fail with "tuple concurrently updated", so
+    // one test at a time makes its host (the lock is released with the admin
+    // connection even when the install throws).
+    admin.openRecordset(QStringLiteral("SELECT pg_advisory_lock(150)"));
     hoststub::installHostOnServer(
         host.databasePath(),
         QStringLiteral("host=%1 port=%2 dbname=%3 user=sendaway password=sendaway")
             .arg(socket, port, mDatabase));
+    admin.close();
     // The own tables as the program makes them, then the embedded host's rows.
     const auto qv = server(QString::fromLatin1(hoststub::kSystemManagerUid));
     for (const QString& sql : OwnTables::freshInstallation())

@@ -2,67 +2,27 @@
 // the embedded host and on a PostgreSQL host holding the same data.
 
 #include "PgHost.h"
+#include "SameRows.h"
 #include "app/MetricsSql.h"
 #include "hostdb/GeneralSql.h"
 #include "maintenance/FixWorkordersSql.h"
 #include "platform/db/Connection.h"
-#include "platform/db/Recordset.h"
 #include "receiving/ReceivingSql.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/TemplateSql.h"
 #include "shipping/ShippingSql.h"
-
-#include <QDateTime>
-#include <algorithm>
+#include "support/OwnTablesSeed.h"
+#include "vendors/VendorPerformanceSql.h"
 
 namespace {
+
+using samerows::rowsOf;
 
 struct Query {
     QString what;
     QString uid;
     QString sql;
 };
-
-// A value as both engines must show it: dates as dates, numbers as numbers
-// whatever their width.
-QString shown(const QVariant& v) {
-    if (v.isNull())
-        return QStringLiteral("<null>");
-    switch (v.metaType().id()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(Qt::ISODate);
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-        return QString::number(v.toDouble(), 'g', 12);
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    default:
-        return v.toString();
-    }
-}
-
-// Column names, then every row, sorted: rows that tie in the statement's
-// order may come in either order on either engine.
-QStringList rowsOf(db::Connection& c, const QString& sql) {
-    db::Recordset rs = c.openRecordset(sql);
-    QStringList names;
-    for (int i = 0; i < rs.fieldCount(); ++i)
-        names << rs.field(i).name.toLower();
-    QStringList rows;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        QStringList values;
-        for (int i = 0; i < rs.fieldCount(); ++i)
-            values << shown(rs.value(i));
-        rows << values.join(QLatin1Char('|'));
-    }
-    std::sort(rows.begin(), rows.end());
-    return QStringList{names.join(QLatin1Char('|'))} + rows;
-}
 
 QVector<Query> screenQueries() {
     const QDate today = HostFixture::referenceDate();
@@ -90,6 +50,35 @@ QVector<Query> screenQueries() {
         {"fix work orders, all", demoUid,
          FixWorkordersSql::Form_Load(qv, QStringLiteral("Asset Number"), false)},
         {"template asset prompt", lab1Uid, TemplateSql::AssetPromptList(lab1)},
+        {"calibrations of an asset", lab1Uid,
+         TemplateSql::Get_cTag(QStringLiteral("O'NEIL-01"), lab1)},
+        {"calibrations of another segregate's asset", demoUid,
+         TemplateSql::Get_cTag(QStringLiteral("L2-0001"), qv)},
+        {"item entered by asset number", lab1Uid,
+         ShippingSql::cmd_Enter_ItemQuery(lab1, QStringLiteral("O'NEIL-01"))},
+        {"picklist with an empty value", lab1Uid,
+         ReceivingSql::Populate_ValField(QStringLiteral(" 2330 "))},
+        {"database version", demoUid,
+         GeneralSql::Get_Column(QStringLiteral("Qv.dbconfig"), QStringLiteral("version"))},
+        {"last desktop", demoUid,
+         GeneralSql::Get_Column(QStringLiteral("qv.desktoplast"), QStringLiteral("lastDesktop"),
+                                QStringLiteral("duser = 'demo'"))},
+        {"items out, each once", demoUid,
+         GeneralSql::Get_Columns(QStringLiteral("QV.ODQ_WorkOrders"), QStringLiteral("mTag"),
+                                 QStringLiteral("WorkOrderStatus = 'open'"), true)},
+        {"closed work orders", demoUid,
+         GeneralSql::TableHasRecords(QStringLiteral("qv.odq_workorders"),
+                                     QStringLiteral("WorkOrderStatus = 'closed'"))},
+        {"options row", demoUid, GeneralSql::TableHasRecords(QStringLiteral("ODQ_Options"))},
+        {"vendor names", demoUid, GeneralSql::TableRowCount(QStringLiteral(" ODQ_Vendors "))},
+        {"asset numbers ignore case", lab1Uid, GeneralSql::ValidAsset(QStringLiteral("l2-0001"))},
+        {"asset with an apostrophe", lab1Uid, GeneralSql::ValidAsset(QStringLiteral("O'NEIL-01"))},
+        {"vendor performance list", demoUid, VendorPerformanceSql::vendorList()},
+        {"vendor performance of LAB1", lab1Uid,
+         VendorPerformanceSql::closedByVendorAndDays(lab1, QDate(2023, 1, 1), today)},
+        {"vendor performance of one vendor", demoUid,
+         VendorPerformanceSql::closedByVendorAndDays(qv, QDate(2023, 1, 1), today,
+                                                     QString::fromLatin1(ownseed::kOrvik))},
     };
     for (const auto entry :
          {ShippingSql::PickerEntry::AllItems, ShippingSql::PickerEntry::Overdue,
@@ -131,5 +120,16 @@ TEST_F(BothEngines, ScreensAndReportsReadTheSameRows) {
         EXPECT_GT(onEmbedded.size(), 1) << "no rows to compare";
         EXPECT_EQ(onServer.join(QLatin1Char('\n')).toStdString(),
                   onEmbedded.join(QLatin1Char('\n')).toStdString());
+    }
+}
+
+// Whether a table exists is asked of the catalogue, whose column names and
+// types are the engine's own: only how many columns it finds must agree.
+TEST_F(BothEngines, TableChecksFindTheSameColumns) {
+    const QString demoUid = QString::fromLatin1(hoststub::kDemoUid);
+    for (const char* table : {"ODQ_Vendors", "odq_workorders", "ODQ_Nothing"}) {
+        SCOPED_TRACE(table);
+        const QString sql = GeneralSql::TableExists(QString::fromLatin1(table));
+        EXPECT_EQ(rowsOf(*server(demoUid), sql).size(), rowsOf(*embedded(demoUid), sql).size());
     }
 }

@@ -5,6 +5,7 @@
 #include "app/MetricsSql.h"
 #include "hostdb/GeneralSql.h"
 #include "schema/SampleVendorSql.h"
+#include "support/SampleWrites.h"
 
 using namespace stmt;
 
@@ -205,18 +206,8 @@ TEST(SampleVendorSql, RowBecomesAnInsertOfItsNonEmptyPositions) {
 
 TEST_F(HostTest, SampleVendorInsertsStoreTheRowAndRefuseADuplicate) {
     ownseed::createOwnTables(*this);
-    QStringList full(51);
-    full[0] = QStringLiteral("'{SV-9}'");
-    full[1] = QStringLiteral("'Orvik Field Service'");
-    full[2] = QStringLiteral("'9 Pier'");
-    full[4] = QStringLiteral("'Seattle'");
-    full[5] = QStringLiteral("'WA'");
-    full[6] = QStringLiteral("'98101'");
-    full[12] = QStringLiteral("'1'");
-    full[22] = QStringLiteral("'2023/06/30'");
-    full[50] = QStringLiteral("'Call before shipping'");
     const QString rows[] = {
-        full.join(QLatin1Char(',')),
+        samples::fullSampleVendorRow(),
         QStringLiteral("'{SV-2}','O''Hara Metrology','2 Rd',,'Dayton','OH','45402'")};
     db::Connection demo;
     demo.open(ownseed::login(hoststub::kDemoUid));

@@ -4,6 +4,7 @@
 
 #include "StatementFixture.h"
 #include "receiving/ReceivingSql.h"
+#include "support/SampleWrites.h"
 
 using namespace stmt;
 
@@ -305,38 +306,10 @@ TEST(ReceivingSql, CalibrationInsertNamesTheMappedColumnsInOrder) {
 }
 
 TEST_F(SeededHost, CloseAndCalIsOneTransaction) {
-    ReceivingSql::CalFieldOptions options;
-    options.costField = QStringLiteral("C2378");
-    options.shipDateField = QStringLiteral("C2342");
-    options.receiveDateField = QStringLiteral("C2372"); // a date column
-    options.certNumberField = QStringLiteral("C2395");
-    options.certFileNameField = QStringLiteral("C2384");
-    options.vendorNameField = QStringLiteral("C2341");
-    options.calRMAField = QStringLiteral("C2396");
-    options.calWOField = QStringLiteral("C2356");
-    options.calPOField = QStringLiteral("C2369");
-    options.calCostCtrField = QStringLiteral("C2379");
+    const ReceivingSql::CalFieldOptions options = samples::everyCalField();
     const ownseed::SeedWorkOrder& w = ownseed::workOrder(QStringLiteral("WO-1001"));
 
-    ReceivingSql::CalRecord r;
-    r.mtag = mtag(QStringLiteral("L1-0001"));
-    r.assetNumber = QStringLiteral("L1-0001");
-    r.tag = QString::number(referenceMoment().toSecsSinceEpoch());
-    r.time1 = r.time2 = referenceMoment().time();
-    r.interval = QStringLiteral("12");
-    r.intervalType = QStringLiteral("M");
-    r.finalCost = QStringLiteral("120.00");
-    r.shipDate = w.shipDate;
-    r.receiveDate = referenceDate();
-    r.certNumber = QStringLiteral(" C-77 ");
-    r.certFileName = QStringLiteral("cert's.pdf");
-    r.vendorName = QStringLiteral("Acme Calibration Labs");
-    r.rma = QStringLiteral("R-1");
-    r.workOrderNumber = QStringLiteral("WO-1001");
-    r.poNumber = QStringLiteral("PO-1001");
-    r.costCenter = QStringLiteral("CC-1100");
-    r.saveCalColumns = QStringLiteral("C2323,C2301,C2303");
-    r.saveCalValues = QStringLiteral("'Y', '2024-03-15', '2025-03-15'");
+    const ReceivingSql::CalRecord r = samples::calRecordOfWO1001(mtag(QStringLiteral("L1-0001")));
     const ReceivingSql::CloseData close{referenceDate(), QStringLiteral("120.00"),
                                         QStringLiteral(" C-77 "), false, QString()};
 

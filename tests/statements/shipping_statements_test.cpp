@@ -4,6 +4,7 @@
 #include "StatementFixture.h"
 #include "hostdb/GeneralSql.h"
 #include "shipping/ShippingSql.h"
+#include "support/SampleWrites.h"
 
 using namespace stmt;
 using ShippingSql::PickerEntry;
@@ -294,23 +295,9 @@ TEST_F(SeededHost, ShipmentBatchWritesOneOpenWorkOrderPerItem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ShippingSql::Shipment s;
-        s.workOrderNumber = QStringLiteral("WO-5000");
-        s.poNumber = QStringLiteral("PO'5000");
-        s.shipDate = referenceDate();
-        s.dateSeparator = c.separator;
-        s.vTag = QString::fromLatin1(ownseed::kOrvik);
-        s.shippingNotes = QStringLiteral("  Handle with care  ");
-        s.calTypeCaption = QStringLiteral("Z-540 w/o data");
-        s.serviceRequests[0] = s.serviceRequests[7] = true;
-        s.manual = true;
-        s.other1 = QStringLiteral("Case");
-        s.other2 = QStringLiteral("  ");
-        s.other3 = QString::fromUtf8(c.other3);
-        s.updateStatusOnOut = c.statusOn;
-        s.statusField = QString::fromLatin1(c.statusField);
-        s.phraseOut = QStringLiteral("@Vendor");
-        s.segregate = QString::fromLatin1(c.segregate);
+        ShippingSql::Shipment s = samples::shipment(QString::fromLatin1(c.segregate), c.statusOn,
+                                                    QString::fromLatin1(c.statusField),
+                                                    QString::fromUtf8(c.other3), c.separator);
         s.items = c.items;
         QStringList statusBefore;
         for (int i = 0; i < s.items.size(); ++i) {

@@ -27,17 +27,42 @@ QHash<QString, QString> readColumns(SQLHDBC dbc, const QString& owner, const QSt
     return columns;
 }
 
+QSet<QString> readKeys(SQLHDBC dbc, const QString& owner, const QString& table) {
+    Handle stmt(SQL_HANDLE_STMT, dbc);
+    QString o = owner;
+    QString t = table;
+    stmt.check(SQLPrimaryKeysW(stmt.get(), nullptr, 0, o.isEmpty() ? nullptr : wide(o),
+                               SQLSMALLINT(o.size()), wide(t), SQLSMALLINT(t.size())),
+               QStringLiteral("Reading the catalogue"));
+    QSet<QString> keys;
+    while (SQL_SUCCEEDED(SQLFetch(stmt.get())))
+        keys.insert(textColumn(stmt, 4).toLower());
+    return keys;
+}
+
 } // namespace
+
+const ColumnCatalog::Table& ColumnCatalog::table(SQLHDBC dbc, const QString& owner,
+                                                 const QString& name) {
+    const QString key = owner.toLower() + QLatin1Char('.') + name.toLower();
+    auto it = mTables.find(key);
+    if (it == mTables.end())
+        it = mTables.insert(key, {readColumns(dbc, owner, name), readKeys(dbc, owner, name)});
+    return *it;
+}
 
 QString ColumnCatalog::declaredType(SQLHDBC dbc, const QString& owner, const QString& table,
                                     const QString& column) {
     if (table.isEmpty() || column.isEmpty())
         return {};
-    const QString key = owner.toLower() + QLatin1Char('.') + table.toLower();
-    auto it = mTables.find(key);
-    if (it == mTables.end())
-        it = mTables.insert(key, readColumns(dbc, owner, table));
-    return it->value(column.toLower());
+    return this->table(dbc, owner, table).types.value(column.toLower());
+}
+
+bool ColumnCatalog::isKey(SQLHDBC dbc, const QString& owner, const QString& table,
+                          const QString& column) {
+    if (table.isEmpty() || column.isEmpty())
+        return false;
+    return this->table(dbc, owner, table).keys.contains(column.toLower());
 }
 
 FieldType refinedFieldType(const QString& declaredType) {

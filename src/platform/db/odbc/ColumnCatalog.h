@@ -4,6 +4,7 @@
 #include "platform/db/Field.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 namespace db::odbc {
@@ -18,11 +19,20 @@ public:
     // The declared type name of owner.table.column; empty when unknown.
     QString declaredType(SQLHDBC dbc, const QString& owner, const QString& table,
                          const QString& column);
+    // Whether the column is part of owner.table's primary key: a row set
+    // writes its changes back by it.
+    bool isKey(SQLHDBC dbc, const QString& owner, const QString& table, const QString& column);
     // Tables may have changed: read them again when next asked.
     void forget() { mTables.clear(); }
 
 private:
-    QHash<QString, QHash<QString, QString>> mTables; // "owner.table" -> column -> type
+    struct Table {
+        QHash<QString, QString> types; // column -> declared type
+        QSet<QString> keys;            // primary key columns
+    };
+    const Table& table(SQLHDBC dbc, const QString& owner, const QString& name);
+
+    QHash<QString, Table> mTables; // "owner.table", lower case
 };
 
 // The field type a declared type name gives where the result's own type

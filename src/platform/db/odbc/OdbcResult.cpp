@@ -200,6 +200,7 @@ ResultPtr readResult(const Handle& stmt, SQLHDBC dbc, ColumnCatalog& catalog) {
             catalog.declaredType(dbc, field.baseOwner, field.baseTable, field.baseColumn));
         if (refined != FieldType::Empty)
             field.type = refined;
+        field.key = catalog.isKey(dbc, field.baseOwner, field.baseTable, field.baseColumn);
     }
     std::vector<SQLWCHAR> text;
     std::vector<char> bytes;
