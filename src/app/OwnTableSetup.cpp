@@ -53,6 +53,19 @@ std::optional<int> optionsRowCount(db::Connection& conn) {
     }
 }
 
+// The system manager's password dialog with a caption and message of its own;
+// false when the user cancelled it. The typed values are in gPwdDlgPassword.
+bool askManagerPassword(QWidget* owner, const QString& caption, const QString& message) {
+    AppState& s = appState();
+    s.gPwdDlgCaption = caption;
+    s.gPwdDlgMessage = message;
+    s.gPwdDlgUserID.clear();
+    s.gPwdDlgPassword.clear();
+    frm_GetQVpassword dialog(owner);
+    ui::execModal(dialog);
+    return !s.gPwdDlgCancelled;
+}
+
 ui::Answer confirm(const QString& question) {
     return ui::msgBox(question, ui::Buttons::OkCancel, ui::Icon::Warning, QStringLiteral("Warning"),
                       ui::Answer::Cancel);
@@ -117,13 +130,7 @@ std::unique_ptr<db::Connection> OwnTableSetup::openManager(const QString& captio
     AppState& s = appState();
     for (;;) {
         if (s.gSysMgrPassword.isEmpty()) {
-            s.gPwdDlgCaption = caption;
-            s.gPwdDlgMessage = message;
-            s.gPwdDlgUserID.clear();
-            s.gPwdDlgPassword.clear();
-            frm_GetQVpassword dialog(mMain.owner);
-            ui::execModal(dialog);
-            if (s.gPwdDlgCancelled)
+            if (!askManagerPassword(mMain.owner, caption, message))
                 return nullptr;
             s.gSysMgrPassword = s.gPwdDlgPassword;
         }
@@ -271,14 +278,8 @@ void OwnTableSetup::RemoveAllTables() {
     AppState& s = appState();
     if (confirm(QStringLiteral("Really kill all Sendaway tables?")) != ui::Answer::Ok)
         return;
-    s.gPwdDlgCaption = kRemoveCaption;
-    s.gPwdDlgMessage = kRemoveMessage;
-    s.gPwdDlgUserID.clear();
-    s.gPwdDlgPassword.clear();
-    {
-        frm_GetQVpassword dialog(mMain.owner);
-        ui::execModal(dialog);
-    }
+    if (!askManagerPassword(mMain.owner, kRemoveCaption, kRemoveMessage))
+        return;
     const QString password = s.gPwdDlgPassword.trimmed();
     if (password.isEmpty())
         return;
