@@ -22,7 +22,7 @@ Figures Read(db::Connection& conn, const QString& segregate) {
 
 Figures ReadBeside(const db::ConnectionInfo& login, const QString& segregate) {
     db::Connection own;
-    own.open(QStringLiteral("dsn=%1;uid=%2;pwd=%3;").arg(login.dsn, login.uid, login.pwd));
+    own.openBeside(login);
     const Figures f = Read(own, segregate);
     own.close();
     return f;

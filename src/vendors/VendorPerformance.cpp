@@ -37,12 +37,6 @@ QHash<QString, QVector<VendorStats::DayCount>> readCounts(db::Connection& conn,
     return counts;
 }
 
-// A connection of its own with the login of another, for work off the
-// window's thread.
-void openBeside(db::Connection& own, const db::ConnectionInfo& login) {
-    own.open(QStringLiteral("dsn=%1;uid=%2;pwd=%3;").arg(login.dsn, login.uid, login.pwd));
-}
-
 } // namespace
 
 QVector<Vendor> Read(db::Connection& conn, const QString& segregate, const QDate& from,
@@ -71,7 +65,7 @@ QVector<Vendor> Read(db::Connection& conn, const QString& segregate, const QDate
 QVector<Vendor> ReadBeside(const db::ConnectionInfo& login, const QString& segregate,
                            const QDate& from, const QDate& to) {
     db::Connection own;
-    openBeside(own, login);
+    own.openBeside(login);
     QVector<Vendor> vendors = Read(own, segregate, from, to);
     own.close();
     return vendors;
@@ -89,7 +83,7 @@ VendorStats::Figures MeasuredTurnaroundBeside(const db::ConnectionInfo& login,
                                               const QString& segregate, const QString& vTag,
                                               const QDate& today) {
     db::Connection own;
-    openBeside(own, login);
+    own.openBeside(login);
     const VendorStats::Figures f = MeasuredTurnaround(own, segregate, vTag, today);
     own.close();
     return f;
