@@ -245,8 +245,20 @@ TEST_F(CaseBlindText, RowSetFilterAndFindFoldCaseAsTheEngine) {
 TEST(TextCompare, EqualityIsQtsCaseFoldingEverywhere) {
     // Turkish dotted and dotless i are left as Qt folds them.
     const std::pair<const char*, const char*> pairs[] = {
-        {"Ä", "ä"}, {"É", "é"}, {"ß", "ẞ"}, {"ß", "ss"}, {"ı", "I"}, {"ı", "i"},
-        {"İ", "i"}, {"I", "i"}, {"Ǆ", "ǆ"}, {"Σ", "ς"},  {"Ä", "A"}, {"Å", "å"},
+        {"Ä", "ä"},
+        {"É", "é"},
+        {"ß", "ẞ"},
+        {"ß", "ss"},
+        {"ı", "I"},
+        {"ı", "i"},
+        {"İ", "i"},
+        {"I", "i"},
+        {"Ǆ", "ǆ"},
+        {"Σ", "ς"},
+        {"Ä", "A"},
+        {"Å", "å"},
+        {"Kalibrierstraße", "KALIBRIERSTRASSE"},
+        {"{0A1B2C3D-00EF}", "{0a1b2c3d-00ef}"},
     };
     ScratchHost host;
     Connection conn;
@@ -273,9 +285,21 @@ TEST(TextCompare, EqualityIsQtsCaseFoldingEverywhere) {
 
 TEST(TextCompare, OrderSetsAccentsAsideThenCaseFoldedFormDecides) {
     const std::pair<const char*, const char*> before[] = {
-        {"apfel", "Ärzte"},   {"Ärzte", "Arzu"}, {"Zeta", "zz"},        {"éclair", "Eclairs"},
-        {"Muller", "Müller"}, {"abc", "ABD"},    {"Strasse", "Straße"}, {"Straße", "Strassf"},
-        {"a", "ab"},          {"", "a"},
+        {"apfel", "Ärzte"},
+        {"Ärzte", "Arzu"},
+        {"Zeta", "zz"},
+        {"éclair", "Eclairs"},
+        {"Muller", "Müller"},
+        {"abc", "ABD"},
+        {"Strasse", "Straße"},
+        {"Straße", "Strassf"},
+        {"a", "ab"},
+        {"", "a"},
+        // Past the first eight bytes, which are compared a word at a time.
+        {"instrument Ärzte", "INSTRUMENT Arzu"},
+        {"12345678abc", "12345678ABD"},
+        {"12345678", "123456789"},
+        {"{0A1B2C3D-0000}x", "{0a1b2c3d-0000}Y"},
     };
     for (const auto& [a, b] : before) {
         const QString x = QString::fromUtf8(a), y = QString::fromUtf8(b);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <cstring>
 #include <memory>
 
 namespace db::text {
@@ -157,6 +158,15 @@ int compare(QStringView a, QStringView b) {
 int compareUtf8(const char* a, int aBytes, const char* b, int bBytes) {
     const int n = qMin(aBytes, bBytes);
     int i = 0;
+    // The engine compares keys by this on every index step: equal plain ASCII
+    // runs, the usual case of tags and codes, are skipped eight bytes at a time.
+    for (; i + 8 <= n; i += 8) {
+        quint64 x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y || ((x | y) & 0x8080808080808080ull))
+            break;
+    }
     for (; i < n; ++i) {
         const auto x = static_cast<unsigned char>(a[i]);
         const auto y = static_cast<unsigned char>(b[i]);
