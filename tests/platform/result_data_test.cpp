@@ -107,7 +107,7 @@ TEST(ResultData, RepeatedTextsAreKeptOnceAndDistinctOnesStopBeingLookedUp) {
     }
     EXPECT_EQ(data.column(0).entryCount(), 7);
     EXPECT_EQ(data.column(0).textId(3), data.column(0).textId(10));
-    for (int r : {0, 6, 32767, 32768, 50000, rows - 1}) {
+    for (int r : {0, 6, 4095, 4096, 32767, 32768, 50000, rows - 1}) {
         EXPECT_EQ(data.value(r, 0).toString(), QStringLiteral("Vendor %1").arg(r % 7));
         EXPECT_EQ(data.value(r, 1).toString(), QStringLiteral("WO-%1").arg(r));
     }

@@ -309,8 +309,11 @@ quint32 ResultColumn::addEntry(const TextEntry& e, quint32 hash) {
     if (!mPooling)
         return id;
     // Pooling pays while texts repeat; a column of mostly distinct texts (work
-    // order numbers, serial numbers) stops looking its texts up.
-    if (mEntries.size() >= 32768 && mEntries.size() * 2 > size_t(mRows)) {
+    // order numbers, serial numbers) stops looking its texts up, as soon as a
+    // few thousand rows show it: every lookup of such a column misses the cache.
+    const size_t entries = mEntries.size();
+    if ((entries == 4096 && entries * 4 > size_t(mRows) * 3) ||
+        (entries >= 32768 && entries * 2 > size_t(mRows))) {
         stopPooling();
         return id;
     }
