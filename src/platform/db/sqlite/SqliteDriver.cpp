@@ -287,8 +287,11 @@ void SqliteDriver::open(const ConnectionInfo& info) {
                           .arg(QDir::toNativeSeparators(mPath), info.dsn),
                       kSource);
     sqlite3* db = nullptr;
+    // A connection is used by one thread at a time (reads off the window's
+    // thread open their own), so the engine need not lock it on every call; an
+    // interrupt from another thread needs no lock either.
     const int rc = sqlite3_open_v2(utf8(mPath).constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
         sqlite3_close(db);
