@@ -14,6 +14,7 @@
 #include "platform/Twips.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SpareConnection.h"
 #include "platform/ui/ImageList.h"
 #include "schema/Options.h"
 
@@ -508,6 +509,7 @@ void frm_Main::ForgetFailedLogin() {
     AppState& s = appState();
     if (s.gConn)
         ignoreErrors([&] { s.gConn->close(); });
+    db::closeKeptConnections();
     s.gLoggedIn = false;
     mnuLog_out->setEnabled(false);
     ui::setBusy(false);
@@ -530,6 +532,8 @@ void frm_Main::Log_out() {
         AppState& s = appState();
         closeChildWindows();
         ui::setBusy(true);
+        // The reads' kept connection goes with the login.
+        db::closeKeptConnections();
         if (s.gConn && s.gConn->isOpen()) {
             ignoreErrors([&] { s.gConn->close(); });
             s.gLoggedIn = false;
@@ -609,6 +613,7 @@ void frm_Main::closeEvent(QCloseEvent* event) {
     reportErrors("frm_Main.MDIForm_Unload", [&] { closeChildWindows(); });
     AppState& s = appState();
     ignoreErrors([&] {
+        db::closeKeptConnections();
         if (s.gConn && s.gConn->isOpen())
             s.gConn->close();
         s.gConn.reset();

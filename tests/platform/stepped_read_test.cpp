@@ -78,7 +78,8 @@ TEST(ReadInSteps, AnEmptyResultStillTellsItsFieldsAndAStopEndsTheRead) {
 
     EXPECT_EQ(sizesOf(readInSteps(conn, kAll, {5, 10}, 2)), (std::vector<int>{5, 10}));
     // The connection is ready for the next statement after a stopped read.
-    EXPECT_EQ(conn.run(QStringLiteral("select count(*) from things")).rows->value(0, 0).toInt(), 52);
+    EXPECT_EQ(conn.run(QStringLiteral("select count(*) from things")).rows->value(0, 0).toInt(),
+              52);
 }
 
 TEST(ReadInSteps, AFailingStatementThrowsAsARunDoes) {
@@ -217,4 +218,34 @@ TEST_F(SteppedReadOnItsThread, AFailureReachesTheWindowsThread) {
     ASSERT_TRUE(failure);
     EXPECT_THROW(std::rethrow_exception(failure), db::DbError);
     EXPECT_FALSE(read.wasCancelled());
+}
+
+// The reading connection is kept between reads: a later read still runs as
+// the user who starts it and sees what was written meanwhile.
+TEST_F(SteppedReadOnItsThread, AKeptReadingConnectionServesOnlyItsLoginAndSeesNewRows) {
+    const auto readOne = [&](Connection& as, const QString& sql) {
+        QSignalSpy ended(&read, &ui::SteppedRead::finished);
+        QVariant value;
+        const auto arrived =
+            QObject::connect(&read, &ui::SteppedRead::rowsArrived, [&](ResultPtr rows) {
+                if (rows->rowCount > 0)
+                    value = rows->value(0, 0);
+            });
+        read.start(as, sql);
+        EXPECT_TRUE(ended.wait(10000));
+        QObject::disconnect(arrived);
+        return value;
+    };
+    const QString who = QStringLiteral("select current user");
+    const QString count = QStringLiteral("select count(*) from things");
+    EXPECT_EQ(readOne(conn, who).toString().toLower(), QStringLiteral("clerk"));
+    EXPECT_EQ(readOne(conn, count).toInt(), 2);
+
+    conn.execute(QStringLiteral("insert into things (tag, Name, Qty) values ('{new}', 'New', 1)"));
+    EXPECT_EQ(readOne(conn, count).toInt(), 3);
+
+    Connection manager;
+    manager.open(host.managerText());
+    EXPECT_EQ(readOne(manager, who).toString().toLower(), QStringLiteral("qv"));
+    EXPECT_EQ(readOne(conn, who).toString().toLower(), QStringLiteral("clerk"));
 }

@@ -3,7 +3,9 @@
 #include "ScriptedUi.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SpareConnection.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QThread>
 #include <QThreadPool>
@@ -73,15 +75,21 @@ void SteppedRead::start(db::Connection& conn, const QString& sql, db::StepSizes 
         return;
     }
     const db::ConnectionInfo login = conn.info();
+    static const bool closesAtTheEnd = [] {
+        if (QCoreApplication::instance())
+            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                             [] { db::closeKeptConnections(); });
+        return true;
+    }();
+    Q_UNUSED(closesAtTheEnd);
     mThread = QThread::create([this, shared, login, sql, sizes] {
         std::exception_ptr failure;
         try {
-            db::Connection own;
-            const auto leave = qScopeGuard([&] { shared->setReading(nullptr); });
-            own.openBeside(login);
-            shared->setReading(&own);
+            std::unique_ptr<db::Connection> own = db::takeConnectionBeside(login);
+            shared->setReading(own.get());
+            auto leave = qScopeGuard([&] { shared->setReading(nullptr); });
             if (!shared->cancelled)
-                own.runInSteps(sql, sizes, [&](db::ResultPtr rows) {
+                own->runInSteps(sql, sizes, [&](db::ResultPtr rows) {
                     if (shared->cancelled)
                         return false;
                     QMetaObject::invokeMethod(
@@ -93,6 +101,11 @@ void SteppedRead::start(db::Connection& conn, const QString& sql, db::StepSizes 
                         Qt::QueuedConnection);
                     return !shared->cancelled.load();
                 });
+            leave.dismiss();
+            shared->setReading(nullptr);
+            // A stopped read may have left an interrupt behind: not kept.
+            if (!shared->cancelled)
+                db::keepConnectionBeside(std::move(own));
         } catch (...) {
             failure = std::current_exception();
         }
