@@ -89,28 +89,33 @@ BENCHMARK(BM_StatementAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SteppedOpen(benchmark::State& state) {
     BigHistory& b = big();
-    b.script.letBackgroundWorkRun(true);
-    bigdata::SteppedFigures f;
-    for (auto _ : state) {
-        std::unique_ptr<frm_FixWorkorders> screen;
-        f = bigdata::measureSteppedRead(
-            [&] {
-                screen = BigHistory::open();
-                return screen->findChild<ui::SteppedRead*>();
-            },
-            [&] { return screen->rows().isOpen() ? screen->rows().recordCount() : 0; });
-        state.PauseTiming();
-        screen.reset();
-        state.ResumeTiming();
-    }
-    b.script.letBackgroundWorkRun(false);
     const AppState& s = appState();
     const QString sql = FixWorkordersSql::Form_Load(s.gSegregate, QStringLiteral("Asset Number"),
                                                     s.gShowCustomerMenu, false);
-    bigdata::count(state, f,
-                   bigdata::rawStepMs(b.databasePath, bigdata::engineStatement(*s.gConn, sql)));
+    const QString engineSql = bigdata::engineStatement(*s.gConn, sql);
+    b.script.letBackgroundWorkRun(true);
+    bigdata::PairedFigures f;
+    for (auto _ : state) {
+        f = bigdata::measurePaired(
+            [&] {
+                std::unique_ptr<frm_FixWorkorders> screen;
+                const bigdata::SteppedFigures one = bigdata::measureSteppedRead(
+                    [&] {
+                        screen = BigHistory::open();
+                        return screen->findChild<ui::SteppedRead*>();
+                    },
+                    [&] { return screen->rows().isOpen() ? screen->rows().recordCount() : 0; });
+                state.PauseTiming();
+                screen.reset();
+                state.ResumeTiming();
+                return one;
+            },
+            [&] { return bigdata::rawStepMs(b.databasePath, engineSql); });
+    }
+    b.script.letBackgroundWorkRun(false);
+    bigdata::count(state, f.program, f.rawMs);
 }
-BENCHMARK(BM_SteppedOpen)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SteppedOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ScrollAPage(benchmark::State& state) {
     big();

@@ -14,7 +14,7 @@
 // Every report read in steps as the program reads it (SteppedRead/...): the
 // first rows shown, the whole read, the longest stall of the window's thread
 // (goal under 100 ms) and the raw figure, the plain SQLite API stepping the
-// same engine statement.
+// same engine statement; three runs of each in turns, the medians reported.
 // Goals: the read within 1.15 times the plain stepping, a header click under
 // half a second at a million work orders, under 350 MB for reading them.
 //
@@ -272,21 +272,24 @@ void steppedRead(benchmark::State& state, int group, int number) {
     BigReports& r = reports();
     QTreeWidgetItem* node = r.screen->TreeView1->topLevelItem(group)->child(number);
     const QString sql = node->data(0, frm_Reports_Canned::StatementRole).toString();
+    const QString engineSql = bigdata::engineStatement(*appState().gConn, sql);
     r.script.letBackgroundWorkRun(true);
-    bigdata::SteppedFigures f;
+    bigdata::PairedFigures f;
     for (auto _ : state) {
         r.screen->TreeView1->setCurrentItem(node);
-        f = bigdata::measureSteppedRead(
+        f = bigdata::measurePaired(
             [&] {
-                r.screen->RunQuery();
-                return r.screen->findChild<ui::SteppedRead*>();
+                return bigdata::measureSteppedRead(
+                    [&] {
+                        r.screen->RunQuery();
+                        return r.screen->findChild<ui::SteppedRead*>();
+                    },
+                    [&] { return r.screen->model().rowCount(); });
             },
-            [&] { return r.screen->model().rowCount(); });
+            [&] { return bigdata::rawStepMs(r.databasePath, engineSql); });
     }
     r.script.letBackgroundWorkRun(false);
-    const double raw =
-        bigdata::rawStepMs(r.databasePath, bigdata::engineStatement(*appState().gConn, sql));
-    bigdata::count(state, f, raw);
+    bigdata::count(state, f.program, f.rawMs);
     state.SetLabel(r.screen->lbl_Title->text().toStdString());
 }
 
@@ -300,23 +303,27 @@ void BM_CheckInListInSteps(benchmark::State& state) {
         QStringLiteral("Customer"), QStringLiteral("Asset Number"), QStringLiteral("Manufacturer"),
         QStringLiteral("Model"), QStringLiteral("Description")};
     const QString sql = ReceivingSql::Open_Disp_RS_CheckIn(s.gSegregate, titles);
+    const QString engineSql = bigdata::engineStatement(*s.gConn, sql);
     r.script.letBackgroundWorkRun(true);
-    bigdata::SteppedFigures f;
+    bigdata::PairedFigures f;
     for (auto _ : state) {
-        ui::SteppedRead read;
-        int rows = 0;
-        QObject::connect(&read, &ui::SteppedRead::rowsArrived,
-                         [&](const db::ResultPtr& step) { rows += step->rowCount; });
-        f = bigdata::measureSteppedRead(
+        f = bigdata::measurePaired(
             [&] {
-                read.start(*s.gConn, sql);
-                return &read;
+                ui::SteppedRead read;
+                int rows = 0;
+                QObject::connect(&read, &ui::SteppedRead::rowsArrived,
+                                 [&](const db::ResultPtr& step) { rows += step->rowCount; });
+                return bigdata::measureSteppedRead(
+                    [&] {
+                        read.start(*s.gConn, sql);
+                        return &read;
+                    },
+                    [&] { return rows; });
             },
-            [&] { return rows; });
+            [&] { return bigdata::rawStepMs(r.databasePath, engineSql); });
     }
     r.script.letBackgroundWorkRun(false);
-    bigdata::count(state, f,
-                   bigdata::rawStepMs(r.databasePath, bigdata::engineStatement(*s.gConn, sql)));
+    bigdata::count(state, f.program, f.rawMs);
 }
 BENCHMARK(BM_CheckInListInSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
 

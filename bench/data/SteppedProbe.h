@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <sqlite3.h>
+#include <vector>
 
 namespace bigdata {
 
@@ -61,6 +62,35 @@ inline SteppedFigures measureSteppedRead(const std::function<ui::SteppedRead*()>
         f.firstRowsMs = f.completeMs;
     f.rows = shown();
     return f;
+}
+
+// The program's read and the raw one taken in turns, runs of each, and the
+// median of each kept (the longest stall is the worst of all runs): a single
+// run of either may catch the machine busy or the other's first touch of the
+// database file.
+struct PairedFigures {
+    SteppedFigures program;
+    double rawMs = 0;
+};
+
+inline PairedFigures measurePaired(const std::function<SteppedFigures()>& program,
+                                   const std::function<double()>& raw, int runs = 3) {
+    std::vector<SteppedFigures> programs;
+    std::vector<double> raws;
+    double worstStall = 0;
+    for (int i = 0; i < runs; ++i) {
+        programs.push_back(program());
+        worstStall = std::max(worstStall, programs.back().longestStallMs);
+        raws.push_back(raw());
+    }
+    std::sort(programs.begin(), programs.end(),
+              [](const SteppedFigures& a, const SteppedFigures& b) {
+                  return a.completeMs < b.completeMs;
+              });
+    std::sort(raws.begin(), raws.end());
+    PairedFigures p{programs[programs.size() / 2], raws[raws.size() / 2]};
+    p.program.longestStallMs = worstStall;
+    return p;
 }
 
 inline void count(benchmark::State& state, const SteppedFigures& f, double rawMs) {
