@@ -14,7 +14,7 @@
 // Every report read in steps as the program reads it (SteppedRead/...): the
 // first rows shown, the whole read, the longest stall of the window's thread
 // (goal under 100 ms) and the raw figure, the plain SQLite API stepping the
-// same engine statement; three runs of each in turns, the medians reported.
+// same engine statement; five runs of each in turns, the medians reported.
 // Goals: the read within 1.15 times the plain stepping, a header click under
 // half a second at a million work orders, under 350 MB for reading them.
 //

@@ -64,17 +64,20 @@ inline SteppedFigures measureSteppedRead(const std::function<ui::SteppedRead*()>
     return f;
 }
 
-// The program's read and the raw one taken in turns, runs of each, and the
-// median of each kept (the longest stall is the worst of all runs): a single
-// run of either may catch the machine busy or the other's first touch of the
-// database file.
+// The program's read and the raw one taken in turns after one unmeasured run
+// of each, runs of each, and the median of each kept (the longest stall is the
+// worst of all runs): a single run of either may catch the machine busy or the
+// other's first touch of the database file (runs of the same read were seen
+// to differ by half on this shared machine).
 struct PairedFigures {
     SteppedFigures program;
     double rawMs = 0;
 };
 
 inline PairedFigures measurePaired(const std::function<SteppedFigures()>& program,
-                                   const std::function<double()>& raw, int runs = 3) {
+                                   const std::function<double()>& raw, int runs = 5) {
+    program();
+    raw();
     std::vector<SteppedFigures> programs;
     std::vector<double> raws;
     double worstStall = 0;

@@ -2,7 +2,10 @@
 
 #include <QtGlobal>
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <sys/mman.h>
@@ -15,6 +18,58 @@ namespace {
 // the heap while the engine steps.
 constexpr std::size_t kMappedFrom = 4096;
 std::atomic<std::size_t> gMapped{0};
+
+#ifdef Q_OS_UNIX
+// Buffers of up to a megabyte are kept when released and handed out again:
+// a read in steps grows and drops thousands of them, and every unmapping
+// stopped the reading thread on the other core to flush its address cache,
+// which the engine then refilled walking its own mapped file (a read took a
+// third longer). A few megabytes are kept at most.
+constexpr std::size_t kKeptUpTo = 1024 * 1024;
+constexpr std::size_t kKeptInAll = 32 * 1024 * 1024;
+
+struct Kept {
+    std::mutex lock;
+    std::map<std::size_t, std::vector<void*>> bySize;
+    std::size_t bytes = 0;
+};
+
+Kept& kept() {
+    // Never destroyed: buffers may be released while the program ends.
+    static Kept* k = new Kept;
+    return *k;
+}
+
+std::size_t pages(std::size_t bytes) {
+    return (bytes + 4095) & ~std::size_t(4095);
+}
+
+void* takeKept(std::size_t size) {
+    if (size > kKeptUpTo)
+        return nullptr;
+    Kept& k = kept();
+    const std::lock_guard<std::mutex> hold(k.lock);
+    const auto it = k.bySize.find(size);
+    if (it == k.bySize.end() || it->second.empty())
+        return nullptr;
+    void* p = it->second.back();
+    it->second.pop_back();
+    k.bytes -= size;
+    return p;
+}
+
+bool keep(void* p, std::size_t size) {
+    if (size > kKeptUpTo)
+        return false;
+    Kept& k = kept();
+    const std::lock_guard<std::mutex> hold(k.lock);
+    if (k.bytes + size > kKeptInAll)
+        return false;
+    k.bySize[size].push_back(p);
+    k.bytes += size;
+    return true;
+}
+#endif
 } // namespace
 
 std::size_t bytesMapped() {
@@ -24,10 +79,13 @@ std::size_t bytesMapped() {
 void* allocate(std::size_t bytes) {
 #ifdef Q_OS_UNIX
     if (bytes >= kMappedFrom) {
-        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        const std::size_t size = pages(bytes);
+        if (void* p = takeKept(size))
+            return p;
+        void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
             throw std::bad_alloc();
-        gMapped.fetch_add(bytes, std::memory_order_relaxed);
+        gMapped.fetch_add(size, std::memory_order_relaxed);
         return p;
     }
 #endif
@@ -39,8 +97,11 @@ void release(void* p, std::size_t bytes) {
         return;
 #ifdef Q_OS_UNIX
     if (bytes >= kMappedFrom) {
-        munmap(p, bytes);
-        gMapped.fetch_sub(bytes, std::memory_order_relaxed);
+        const std::size_t size = pages(bytes);
+        if (keep(p, size))
+            return;
+        munmap(p, size);
+        gMapped.fetch_sub(size, std::memory_order_relaxed);
         return;
     }
 #endif
