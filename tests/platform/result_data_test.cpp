@@ -126,6 +126,33 @@ TEST(ResultData, RepeatedTextsAreKeptOnceAndDistinctOnesStopBeingLookedUp) {
     }
 }
 
+// A step read after another starts with the other's fields and its
+// columns' findings (distinct texts no longer pooled); joined, they read as one.
+TEST(ResultData, AStepThatContinuesAnotherReadsAsOneWithIt) {
+    ResultData first;
+    first.fields = fieldsOf({FieldType::VarChar, FieldType::VarChar, FieldType::Integer});
+    const int rows = 5000; // past the point where the distinct column stops pooling
+    for (int r = 0; r < rows; ++r)
+        addRow(first, {text(r % 2 ? "odd" : "even"), QVariant(QStringLiteral("WO-%1").arg(r)),
+                       QVariant(r)});
+    ResultData next;
+    next.continueAfter(first);
+    ASSERT_EQ(next.fields.size(), 3);
+    addRow(next, {text("odd"), QVariant(QStringLiteral("WO-%1").arg(rows - 1)), QVariant()});
+    addRow(next, {QVariant(), text("WO-new"), QVariant(-1)});
+
+    first.append(std::move(next));
+    ASSERT_EQ(first.rowCount, rows + 2);
+    EXPECT_EQ(first.column(0).entryCount(), 2);
+    expectSame(first.value(rows, 0), text("odd"));
+    expectSame(first.value(rows, 1), QVariant(QStringLiteral("WO-%1").arg(rows - 1)));
+    EXPECT_TRUE(first.isNull(rows, 2));
+    EXPECT_TRUE(first.isNull(rows + 1, 0));
+    expectSame(first.value(rows + 1, 1), text("WO-new"));
+    expectSame(first.value(rows + 1, 2), QVariant(-1));
+    expectSame(first.value(rows - 1, 1), QVariant(QStringLiteral("WO-%1").arg(rows - 1)));
+}
+
 // Texts of every length around the sizes the text store grows by: one longer
 // than the store's next block but short enough to share blocks, one with a
 // block of its own, and short ones before and after them.

@@ -293,15 +293,30 @@ quint32 ResultColumn::find(const char* bytes, qsizetype size, quint32 hash) cons
         return kNone;
     const size_t mask = mSlots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const quint32 slot = mSlots[i];
+        const quint64 slot = mSlots[i];
         if (slot == 0)
             return kNone;
-        const TextEntry& e = mEntries[slot - 1];
-        if (mSlotHashes[i] == hash && e.size == quint32(size) &&
+        if (quint32(slot >> 32) != hash)
+            continue;
+        const quint32 id = quint32(slot) - 1;
+        const TextEntry& e = mEntries[id];
+        if (e.size == quint32(size) &&
             (size == 0 || std::memcmp(e.bytes, bytes, size_t(size)) == 0))
-            return slot - 1;
+            return id;
     }
 }
+
+namespace {
+
+void putSlot(Buffer<quint64>& slots, quint32 hash, quint32 id) {
+    const size_t mask = slots.size() - 1;
+    size_t i = size_t(hash) & mask;
+    while (slots[i] != 0)
+        i = (i + 1) & mask;
+    slots[i] = (quint64(hash) << 32) | quint64(id + 1);
+}
+
+} // namespace
 
 quint32 ResultColumn::addEntry(const TextEntry& e, quint32 hash) {
     const auto id = quint32(mEntries.size());
@@ -319,36 +334,23 @@ quint32 ResultColumn::addEntry(const TextEntry& e, quint32 hash) {
     }
     if (mEntries.size() * 2 > mSlots.size())
         rehash(std::max<size_t>(64, mSlots.size() * 2));
-    else {
-        const size_t mask = mSlots.size() - 1;
-        size_t i = size_t(hash) & mask;
-        while (mSlots[i] != 0)
-            i = (i + 1) & mask;
-        mSlots[i] = id + 1;
-        mSlotHashes[i] = hash;
-    }
+    putSlot(mSlots, hash, id);
     return id;
 }
 
 void ResultColumn::stopPooling() {
     mPooling = false;
-    Buffer<quint32>().swap(mSlots);
-    Buffer<quint32>().swap(mSlotHashes);
+    Buffer<quint64>().swap(mSlots);
 }
 
+// Grows the slots; the hashes kept in them spare reading the texts again. The
+// entry being added is put in by the caller.
 void ResultColumn::rehash(size_t slots) {
-    mSlots.assign(slots, 0);
-    mSlotHashes.assign(slots, 0);
-    const size_t mask = slots - 1;
-    for (size_t id = 0; id < mEntries.size(); ++id) {
-        const TextEntry& e = mEntries[id];
-        const quint32 hash = hashOf(e.bytes, qsizetype(e.size));
-        size_t i = hash & mask;
-        while (mSlots[i] != 0)
-            i = (i + 1) & mask;
-        mSlots[i] = quint32(id + 1);
-        mSlotHashes[i] = hash;
-    }
+    Buffer<quint64> grown(slots, 0);
+    for (const quint64 slot : mSlots)
+        if (slot != 0)
+            putSlot(grown, quint32(slot >> 32), quint32(slot) - 1);
+    mSlots.swap(grown);
 }
 
 void ResultColumn::setValue(TextArena& arena, const QVariant& v) {
@@ -383,6 +385,20 @@ void ResultColumn::setValue(TextArena& arena, const QVariant& v) {
     if (mKind == Kind::Unset)
         takeKind(Kind::Variant);
     setOdd(v);
+}
+
+void ResultColumn::continueAfter(const ResultColumn& previous) {
+    const auto rows = size_t(previous.mRows);
+    mNulls.reserve((rows + 63) >> 6);
+    if (previous.mKind == Kind::Text) {
+        mTextIds.reserve(rows);
+        if (!previous.mPooling) {
+            mPooling = false;
+            mEntries.reserve(rows);
+        }
+    } else if (previous.mKind != Kind::Unset && previous.mKind != Kind::Variant) {
+        mNumbers.reserve(rows);
+    }
 }
 
 void ResultColumn::append(ResultColumn&& more, TextArena& arena) {

@@ -111,6 +111,9 @@ public:
     void setText(TextArena& arena, const char* bytes, qsizetype size);
     void setValue(TextArena& arena, const QVariant& v);
 
+    // Readies this empty column to follow previous (continueAfter).
+    void continueAfter(const ResultColumn& previous);
+
     // Appends the rows of another column; its text must already live in (or
     // have been handed to) the same arena.
     void append(ResultColumn&& more, TextArena& arena);
@@ -134,10 +137,10 @@ private:
     Buffer<quint64> mNumbers; // the bits of the number of each row
     Buffer<quint32> mTextIds;
     Buffer<TextEntry> mEntries;
-    // Open addressing over mEntries (id + 1, 0 free) while the column pools.
+    // Open addressing over mEntries while the column pools: a slot holds the
+    // text's hash above its id + 1 (0 free), so that a probe reads one word.
     bool mPooling = true;
-    Buffer<quint32> mSlots;
-    Buffer<quint32> mSlotHashes;
+    Buffer<quint64> mSlots;
 };
 
 } // namespace db

@@ -10,6 +10,13 @@ void ResultData::beginRow() {
     ++rowCount;
 }
 
+void ResultData::continueAfter(const ResultData& previous) {
+    fields = previous.fields;
+    mColumns.resize(previous.mColumns.size());
+    for (size_t c = 0; c < mColumns.size(); ++c)
+        mColumns[c].continueAfter(previous.mColumns[c]);
+}
+
 void ResultData::append(ResultData&& more) {
     if (fields.isEmpty())
         fields = more.fields;

@@ -41,6 +41,11 @@ public:
     }
     void setValue(int c, const QVariant& v) { mColumns[size_t(c)].setValue(mText, v); }
 
+    // Readies this empty result for the next step of the same read: the same
+    // fields, room for as many rows, and the columns that found their texts
+    // distinct no longer look them up.
+    void continueAfter(const ResultData& previous);
+
     // Appends the rows of a result of the same statement (read in steps): its
     // blocks of text are taken over, its pooled texts looked up in ours. A
     // field whose type this result could not tell yet takes the other's.

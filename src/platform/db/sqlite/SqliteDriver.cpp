@@ -645,7 +645,7 @@ ResultPtr SqliteDriver::readRows(sqlite3_stmt* st, const Stepping* stepping) {
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (result->rowCount >= limit) {
             auto next = std::make_shared<ResultData>();
-            next->fields = result->fields;
+            next->continueAfter(*result);
             if (!(*stepping->sink)(std::exchange(result, next)))
                 return result;
             limit = qMax(1, stepping->sizes.later);
