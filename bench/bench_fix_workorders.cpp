@@ -113,7 +113,7 @@ void BM_SteppedOpen(benchmark::State& state) {
             [&] { return bigdata::rawStepMs(b.databasePath, engineSql); });
     }
     b.script.letBackgroundWorkRun(false);
-    bigdata::count(state, f.program, f.rawMs);
+    bigdata::count(state, f);
 }
 BENCHMARK(BM_SteppedOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -289,7 +289,7 @@ void steppedRead(benchmark::State& state, int group, int number) {
             [&] { return bigdata::rawStepMs(r.databasePath, engineSql); });
     }
     r.script.letBackgroundWorkRun(false);
-    bigdata::count(state, f.program, f.rawMs);
+    bigdata::count(state, f);
     state.SetLabel(r.screen->lbl_Title->text().toStdString());
 }
 
@@ -323,7 +323,7 @@ void BM_CheckInListInSteps(benchmark::State& state) {
             [&] { return bigdata::rawStepMs(r.databasePath, engineSql); });
     }
     r.script.letBackgroundWorkRun(false);
-    bigdata::count(state, f.program, f.rawMs);
+    bigdata::count(state, f);
 }
 BENCHMARK(BM_CheckInListInSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
 

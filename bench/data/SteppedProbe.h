@@ -72,6 +72,9 @@ inline SteppedFigures measureSteppedRead(const std::function<ui::SteppedRead*()>
 struct PairedFigures {
     SteppedFigures program;
     double rawMs = 0;
+    // The fastest run of each, the figures least disturbed by the machine.
+    double programBestMs = 0;
+    double rawBestMs = 0;
 };
 
 inline PairedFigures measurePaired(const std::function<SteppedFigures()>& program,
@@ -91,7 +94,8 @@ inline PairedFigures measurePaired(const std::function<SteppedFigures()>& progra
                   return a.completeMs < b.completeMs;
               });
     std::sort(raws.begin(), raws.end());
-    PairedFigures p{programs[programs.size() / 2], raws[raws.size() / 2]};
+    PairedFigures p{programs[programs.size() / 2], raws[raws.size() / 2],
+                    programs.front().completeMs, raws.front()};
     p.program.longestStallMs = worstStall;
     return p;
 }
@@ -103,6 +107,11 @@ inline void count(benchmark::State& state, const SteppedFigures& f, double rawMs
     state.counters["raw_ms"] = rawMs;
     state.counters["ratio_to_raw"] = rawMs > 0 ? f.completeMs / rawMs : 0;
     state.counters["rows"] = f.rows;
+}
+
+inline void count(benchmark::State& state, const PairedFigures& p) {
+    count(state, p.program, p.rawMs);
+    state.counters["best_ratio_to_raw"] = p.rawBestMs > 0 ? p.programBestMs / p.rawBestMs : 0;
 }
 
 // The plain SQLite API stepping an engine statement (the translation of the
