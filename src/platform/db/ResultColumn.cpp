@@ -439,10 +439,13 @@ void ResultColumn::append(ResultColumn&& more, TextArena& arena) {
                 const quint32 found = mPooling ? find(e.bytes, qsizetype(e.size), hash) : kNone;
                 remap[id] = found != kNone ? found : addEntry(e, hash);
             }
-            mTextIds.reserve(size_t(mRows));
+            // Room for the rows as a vector grows by itself: reserving just
+            // enough at every step copied the whole column each time.
+            const size_t at = mTextIds.size();
+            mTextIds.resize(size_t(mRows));
             for (int r = 0; r < more.mRows; ++r)
-                mTextIds.push_back(
-                    more.isNull(r) || more.isOdd(r) ? 0 : remap[more.mTextIds[size_t(r)]]);
+                mTextIds[at + size_t(r)] =
+                    more.isNull(r) || more.isOdd(r) ? 0 : remap[more.mTextIds[size_t(r)]];
         }
     } else if (mKind != Kind::Unset && mKind != Kind::Variant) {
         if (more.mKind == Kind::Unset)
