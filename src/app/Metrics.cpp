@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SpareConnection.h"
 
 namespace Metrics {
 
@@ -21,10 +22,9 @@ Figures Read(db::Connection& conn, const QString& segregate) {
 }
 
 Figures ReadBeside(const db::ConnectionInfo& login, const QString& segregate) {
-    db::Connection own;
-    own.openBeside(login);
-    const Figures f = Read(own, segregate);
-    own.close();
+    std::unique_ptr<db::Connection> own = db::takeConnectionBeside(login);
+    const Figures f = Read(*own, segregate);
+    db::keepConnectionBeside(std::move(own));
     return f;
 }
 

@@ -27,9 +27,9 @@ struct Figures {
 // Runs the metrics batch for the segregate on conn, with today from the clock.
 Figures Read(db::Connection& conn, const QString& segregate);
 
-// As Read, on a connection of its own opened with the data source, user and
-// password of another (its info()): safe to run on another thread while that
-// one is in use or even closed.
+// As Read, on a connection of its own beside another's login (its info(); the
+// one kept between reads when free, db::takeConnectionBeside): safe to run on
+// another thread while that one is in use or even closed.
 Figures ReadBeside(const db::ConnectionInfo& login, const QString& segregate);
 
 // Label 0 while the figures are being counted.

@@ -357,7 +357,8 @@ void frm_Main::MDIForm_Resize() {
 // --- Task screens --------------------------------------------------------
 
 TaskScreens::Context frm_Main::taskContext() {
-    return {this, [this](bool enabled) { LockMenu(enabled); }, [this] { ShowMetrics(); }};
+    return {this, [this](bool enabled) { LockMenu(enabled); }, [this] { ShowMetrics(); },
+            QString()};
 }
 
 bool frm_Main::openTask(Task task, const QString& report) {

@@ -3,6 +3,7 @@
 #include "VendorPerformanceSql.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SpareConnection.h"
 
 #include <QHash>
 #include <cmath>
@@ -64,10 +65,9 @@ QVector<Vendor> Read(db::Connection& conn, const QString& segregate, const QDate
 
 QVector<Vendor> ReadBeside(const db::ConnectionInfo& login, const QString& segregate,
                            const QDate& from, const QDate& to) {
-    db::Connection own;
-    own.openBeside(login);
-    QVector<Vendor> vendors = Read(own, segregate, from, to);
-    own.close();
+    std::unique_ptr<db::Connection> own = db::takeConnectionBeside(login);
+    QVector<Vendor> vendors = Read(*own, segregate, from, to);
+    db::keepConnectionBeside(std::move(own));
     return vendors;
 }
 
@@ -82,10 +82,9 @@ VendorStats::Figures MeasuredTurnaround(db::Connection& conn, const QString& seg
 VendorStats::Figures MeasuredTurnaroundBeside(const db::ConnectionInfo& login,
                                               const QString& segregate, const QString& vTag,
                                               const QDate& today) {
-    db::Connection own;
-    own.openBeside(login);
-    const VendorStats::Figures f = MeasuredTurnaround(own, segregate, vTag, today);
-    own.close();
+    std::unique_ptr<db::Connection> own = db::takeConnectionBeside(login);
+    const VendorStats::Figures f = MeasuredTurnaround(*own, segregate, vTag, today);
+    db::keepConnectionBeside(std::move(own));
     return f;
 }
 

@@ -34,8 +34,8 @@ struct Vendor {
 QVector<Vendor> Read(db::Connection& conn, const QString& segregate, const QDate& from,
                      const QDate& to);
 
-// As Read, on a connection of its own opened with the login of another (its
-// info()): safe to run off the window's thread.
+// As Read, on a connection of its own beside another's login (its info(); the
+// one kept between reads when free): safe to run off the window's thread.
 QVector<Vendor> ReadBeside(const db::ConnectionInfo& login, const QString& segregate,
                            const QDate& from, const QDate& to);
 

@@ -175,8 +175,9 @@ TEST_F(StatusFigures, TheWindowIsUsableWhileTheFiguresAreCounted) {
     script.letBackgroundWorkRun(true);
     auto main = start();
     QSignalSpy shown(main.get(), &frm_Main::metricsShown);
-    if (main->metricsCounting())
+    if (main->metricsCounting()) {
         ASSERT_TRUE(shown.wait(20000));
+    }
     shown.clear();
 
     main->ShowMetrics();
@@ -186,8 +187,9 @@ TEST_F(StatusFigures, TheWindowIsUsableWhileTheFiguresAreCounted) {
     main->cmd_Vendors->click();
     EXPECT_EQ(opened(), QStringList{QStringLiteral("Vendors")});
 
-    if (shown.isEmpty())
+    if (shown.isEmpty()) {
         ASSERT_TRUE(shown.wait(20000));
+    }
     EXPECT_FALSE(main->metricsCounting());
     EXPECT_EQ(main->lbl_Metrics[0]->text(), QStringLiteral("1 item is out."));
     EXPECT_EQ(main->lbl_Metrics[1]->text(), QStringLiteral(" 1 is overdue."));
