@@ -286,10 +286,15 @@ void SqliteDriver::open(const ConnectionInfo& info) {
                                      "file '%1' of data source '%2' does not exist)")
                           .arg(QDir::toNativeSeparators(mPath), info.dsn),
                       kSource);
+    // The engine keeps no count of its memory for us: counting took a lock
+    // shared by every connection on each of its many small allocations.
+    // Refused (harmlessly) once the engine has started.
+    static const bool uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(uncounted);
     sqlite3* db = nullptr;
     // A connection is used by one thread at a time (reads off the window's
-    // thread open their own), so the engine need not lock it on every call; an
-    // interrupt from another thread needs no lock either.
+    // thread have their own), so the engine need not lock it on every call;
+    // an interrupt from another thread needs no lock either.
     const int rc = sqlite3_open_v2(utf8(mPath).constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
