@@ -24,7 +24,7 @@ std::atomic<std::size_t> gMapped{0};
 // a read in steps grows and drops thousands of them, and every unmapping
 // stopped the reading thread on the other core to flush its address cache,
 // which the engine then refilled walking its own mapped file (a read took a
-// third longer). A few megabytes are kept at most.
+// third longer). At most 32 MB are kept.
 constexpr std::size_t kKeptUpTo = 1024 * 1024;
 constexpr std::size_t kKeptInAll = 32 * 1024 * 1024;
 

@@ -19,7 +19,8 @@ std::unique_ptr<Connection> takeConnectionBeside(const ConnectionInfo& login);
 // already. Give back only a connection whose read ended cleanly.
 void keepConnectionBeside(std::unique_ptr<Connection> conn);
 
-// Closes the kept connection: the user logs out, the program ends.
+// Closes the kept connection: the user logs out, the main window closes (one
+// still kept when the program ends is closed with it).
 void closeKeptConnections();
 
 } // namespace db

@@ -5,7 +5,6 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/SpareConnection.h"
 
-#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QThread>
 #include <QThreadPool>
@@ -75,13 +74,6 @@ void SteppedRead::start(db::Connection& conn, const QString& sql, db::StepSizes 
         return;
     }
     const db::ConnectionInfo login = conn.info();
-    static const bool closesAtTheEnd = [] {
-        if (QCoreApplication::instance())
-            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
-                             [] { db::closeKeptConnections(); });
-        return true;
-    }();
-    Q_UNUSED(closesAtTheEnd);
     mThread = QThread::create([this, shared, login, sql, sizes] {
         std::exception_ptr failure;
         try {
