@@ -16,7 +16,7 @@ bool hasButton(const QModelIndex& index) {
 
 } // namespace
 
-CellButtonDelegate::CellButtonDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+CellButtonDelegate::CellButtonDelegate(QObject* parent) : ui::TypedCellDelegate(parent) {}
 
 int CellButtonDelegate::buttonWidth() {
     return QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("...")) + 12;
@@ -30,13 +30,13 @@ QRect CellButtonDelegate::buttonRect(const QRect& cell) {
 void CellButtonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
     if (!hasButton(index)) {
-        QStyledItemDelegate::paint(painter, option, index);
+        ui::TypedCellDelegate::paint(painter, option, index);
         return;
     }
     const QRect button = buttonRect(option.rect);
     QStyleOptionViewItem text = option;
     text.rect.setRight(button.left() - 1);
-    QStyledItemDelegate::paint(painter, text, index);
+    ui::TypedCellDelegate::paint(painter, text, index);
 
     QStyleOptionButton face;
     face.rect = button;
@@ -51,7 +51,7 @@ void CellButtonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
 QSize CellButtonDelegate::sizeHint(const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    QSize size = ui::TypedCellDelegate::sizeHint(option, index);
     if (hasButton(index))
         size.setWidth(size.width() + buttonWidth());
     return size;
@@ -60,10 +60,10 @@ QSize CellButtonDelegate::sizeHint(const QStyleOptionViewItem& option,
 bool CellButtonDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                      const QStyleOptionViewItem& option, const QModelIndex& index) {
     if (!hasButton(index))
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
+        return ui::TypedCellDelegate::editorEvent(event, model, option, index);
     const auto* mouse = dynamic_cast<QMouseEvent*>(event);
     if (!mouse || mouse->button() != Qt::LeftButton)
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
+        return ui::TypedCellDelegate::editorEvent(event, model, option, index);
     const bool onButton = buttonRect(option.rect).contains(mouse->position().toPoint());
     if (event->type() == QEvent::MouseButtonPress && onButton) {
         mPressed = index;
@@ -77,5 +77,5 @@ bool CellButtonDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
             return true;
         }
     }
-    return QStyledItemDelegate::editorEvent(event, model, option, index);
+    return ui::TypedCellDelegate::editorEvent(event, model, option, index);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "platform/ui/TypedCellDelegate.h"
 
 // Draws a small button at the right end of every cell whose model answers true
 // to ReportTableModel::ButtonRole, and raises buttonClicked when it is pressed.
 // Only the cells on screen are drawn, so the button costs nothing per row.
-class CellButtonDelegate : public QStyledItemDelegate {
+// Typed cells are read as every typed grid reads them (ui::TypedCellDelegate).
+class CellButtonDelegate : public ui::TypedCellDelegate {
     Q_OBJECT
 
 public:

@@ -208,7 +208,7 @@ TEST_F(FixWorkordersTest, MoneyIsReadInTheUsersLocaleAndTextThatIsNoAmountIsRefu
         QVariant written; // null: refused
     } cases[] = {
         {QLocale(QLocale::English, QLocale::UnitedStates), "$1,300.00", 1300.0},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "1300.5", 1300.5},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1300.25", 1300.25},
         {QLocale(QLocale::German, QLocale::Germany), "1.300,50", 1300.5},
         {QLocale(QLocale::German, QLocale::Germany), "1.300,50 \u20AC", 1300.5},
         {QLocale(QLocale::English, QLocale::UnitedStates), "($12.25)", -12.25},
@@ -318,7 +318,7 @@ TEST_F(FixWorkordersTest, DatePickerKeepsShipDatesUpToTodayAndReturnDatesFromThe
 TEST_F(FixWorkordersTest, AFailedSaveLeavesTheDatabaseAsItWasAndKeepsTheChanges) {
     frm_FixWorkorders& s = open();
     const QVariant rmaBefore = stored("WO-1001", "RMA");
-    typeInto(cell("WO-1001", "RMA"), QStringLiteral("R-1"));
+    typeInto(cell("WO-1001", "RMA"), QStringLiteral("R-9"));
     typeInto(cell("WO-0998", "PONumber"), QStringLiteral("P-2"));
     // The database refuses the second statement.
     appState().gConn->setStatementLogger([](const QString& sql) {
@@ -335,7 +335,7 @@ TEST_F(FixWorkordersTest, AFailedSaveLeavesTheDatabaseAsItWasAndKeepsTheChanges)
     EXPECT_EQ(s.pendingStatements().size(), 2);
     // Another try, once the database takes it, writes both.
     save();
-    EXPECT_EQ(stored("WO-1001", "RMA").toString(), QStringLiteral("R-1"));
+    EXPECT_EQ(stored("WO-1001", "RMA").toString(), QStringLiteral("R-9"));
     EXPECT_EQ(stored("WO-0998", "PONumber").toString(), QStringLiteral("P-2"));
     EXPECT_FALSE(s.isDirty());
 }
@@ -368,8 +368,9 @@ TEST_F(FixWorkordersTest, NothingChangesWhileTheWorkOrdersAreReadAndStoppingKeep
         kept = s.rows().recordCount();
         QTest::mouseClick(s.cmd_StopReading, Qt::LeftButton);
     });
-    if (ended.isEmpty())
+    if (ended.isEmpty()) {
         ASSERT_TRUE(ended.wait(20000));
+    }
     ASSERT_TRUE(acted);
     EXPECT_FALSE(s.isReading());
     QCoreApplication::processEvents();

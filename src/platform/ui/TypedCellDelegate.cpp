@@ -1,0 +1,110 @@
+#include "TypedCellDelegate.h"
+
+#include "Ui.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QPersistentModelIndex>
+#include <QTimer>
+
+namespace ui {
+namespace {
+
+// The text the editor showed when it opened.
+const char* const kShownText = "sendawayShownText";
+
+QAbstractItemView* viewOf(QWidget* editor) {
+    for (QWidget* w = editor ? editor->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* view = qobject_cast<QAbstractItemView*>(w))
+            return view;
+    return nullptr;
+}
+
+QLineEdit* openEditorOf(QAbstractItemView* view) {
+    for (QLineEdit* editor : view->viewport()->findChildren<QLineEdit*>())
+        if (editor->isVisible())
+            return editor;
+    return nullptr;
+}
+
+bool unchanged(const QLineEdit* editor) {
+    const QVariant shown = editor->property(kShownText);
+    return shown.isValid() && shown.toString() == editor->text();
+}
+
+} // namespace
+
+TypedCellDelegate::TypedCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+QString TypedCellDelegate::refusal(const QModelIndex& index, const QString& text) const {
+    return mCheck ? mCheck(index, text) : QString();
+}
+
+void TypedCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    QStyledItemDelegate::setEditorData(editor, index);
+    if (auto* box = qobject_cast<QLineEdit*>(editor))
+        box->setProperty(kShownText, box->text());
+}
+
+void TypedCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                     const QModelIndex& index) const {
+    auto* box = qobject_cast<QLineEdit*>(editor);
+    if (!box) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    if (unchanged(box))
+        return;
+    const QString message = refusal(index, box->text());
+    if (!message.isEmpty()) {
+        refuse(box, index, message);
+        return;
+    }
+    // Once taken, the text is what the cell holds: a second commit of the
+    // same editor changes nothing more.
+    box->setProperty(kShownText, box->text());
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void TypedCellDelegate::refuse(QLineEdit* editor, const QModelIndex& index,
+                               const QString& message) const {
+    QAbstractItemView* view = viewOf(editor);
+    const QString typed = editor->text();
+    // The view closes this editor once the commit returns; the cell is opened
+    // again with the typed text when the message has been read.
+    if (view) {
+        const QPersistentModelIndex cell(index);
+        QTimer::singleShot(0, view, [view, cell, typed] {
+            if (!cell.isValid())
+                return;
+            view->setCurrentIndex(cell);
+            view->edit(cell);
+            if (QLineEdit* reopened = openEditorOf(view)) {
+                reopened->setText(typed);
+                reopened->setFocus();
+            }
+        });
+    }
+    ui::msgBox(message, ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Warning"));
+}
+
+bool TypedCellDelegate::commitOpenEditor(QAbstractItemView* view) {
+    QLineEdit* editor = view ? openEditorOf(view) : nullptr;
+    if (!editor)
+        return true;
+    QAbstractItemDelegate* delegate = view->itemDelegateForIndex(view->currentIndex());
+    auto* typed = qobject_cast<TypedCellDelegate*>(delegate);
+    if (typed && !unchanged(editor)) {
+        const QString message = typed->refusal(view->currentIndex(), editor->text());
+        if (!message.isEmpty()) {
+            ui::msgBox(message, ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Warning"));
+            editor->setFocus();
+            return false;
+        }
+    }
+    Q_EMIT delegate->commitData(editor);
+    Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+} // namespace ui
