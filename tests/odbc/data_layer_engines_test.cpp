@@ -4,6 +4,7 @@
 #include "PgHost.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/GuardedWrite.h"
 #include "platform/db/Recordset.h"
 #include "schema/OwnTables.h"
 #include "support/DbTestUtil.h"
@@ -172,4 +173,65 @@ TEST_P(OnEachEngine, TheWorkOrdersIndexesAreInTheCatalogueAndMadeOnlyByTheManage
         EXPECT_TRUE(names.contains(name.toLower())) << name.toStdString();
     EXPECT_EQ(errorOf([&] { c->execute(OwnTables::workOrdersIndexes().first()); }),
               err::StatementRejected);
+}
+
+// A write carries what the row held when it was read: on either engine it
+// finds its row while nobody else changed it (whatever the columns' types),
+// and is refused, writing nothing, when another workstation did.
+TEST_P(OnEachEngine, WritesFindTheirRowOnlyAsItWasRead) {
+    const auto c = as(hoststub::kDemoUid);
+    const auto other = as(hoststub::kLab1Uid);
+    const QString vendor = QString::fromLatin1(ownseed::kAcme);
+    Recordset rs = c->openRecordset(
+        QStringLiteral("select * from qv.ODQ_Vendors where vTag = '%1'").arg(vendor));
+    ASSERT_FALSE(rs.eof());
+    rs.setValue(QStringLiteral("Name"), QStringLiteral("Acme Mine"));
+    rs.setValue(QStringLiteral("AvgTimeGone"), 12);
+    rs.setValue(QStringLiteral("AuditDate"), QDate(2024, 6, 1));
+    rs.setValue(QStringLiteral("VendorNotes"), QStringLiteral("typed here"));
+    rs.update();
+    rs.updateBatch();
+    EXPECT_EQ(
+        scalar(*other, QStringLiteral("select Name from ODQ_Vendors where vTag = '%1'").arg(vendor))
+            .toString(),
+        QStringLiteral("Acme Mine"));
+
+    // Money, dates and long text as read compare equal to what is stored.
+    Recordset wo = c->openRecordset(QStringLiteral(
+        "select wTag, QuotedCost, ShipDate, Notes from qv.ODQ_WorkOrders where WorkOrderNumber "
+        "= 'WO-0900'"));
+    ASSERT_FALSE(wo.eof());
+    const QString wTag = wo.value(0).toString();
+    const QList<Original> asRead = {{QStringLiteral("QuotedCost"), wo.value(1)},
+                                    {QStringLiteral("ShipDate"), wo.value(2)},
+                                    {QStringLiteral("Notes"), wo.value(3)}};
+    const QString edit = QStringLiteral("Update QV.ODQ_WorkOrders set QuotedCost = 151, Notes = "
+                                        "'n'  Where wTag = '%1'; ")
+                             .arg(wTag);
+    EXPECT_EQ(executeGuarded(*c, edit, asRead), 1);
+
+    // Another workstation's change in between: refused, nothing written.
+    rs.setValue(QStringLiteral("City"), QStringLiteral("Mine"));
+    rs.update();
+    other->execute(
+        QStringLiteral("update ODQ_Vendors set City = 'Theirs' where vTag = '%1'").arg(vendor));
+    EXPECT_EQ(errorOf([&] { rs.updateBatch(); }), err::RowNotLocated);
+    other->execute(
+        QStringLiteral("update ODQ_WorkOrders set Notes = 'theirs' where wTag = '%1'").arg(wTag));
+    EXPECT_EQ(errorOf([&] {
+                  executeGuarded(*c,
+                                 QStringLiteral("update qv.ODQ_WorkOrders set Notes = 'mine' "
+                                                "where wTag = '%1'")
+                                     .arg(wTag),
+                                 {{QStringLiteral("Notes"), QStringLiteral("n")}});
+              }),
+              err::RowNotLocated);
+    EXPECT_EQ(scalar(*other,
+                     QStringLiteral("select Notes from ODQ_WorkOrders where wTag = '%1'").arg(wTag))
+                  .toString(),
+              QStringLiteral("theirs"));
+    EXPECT_EQ(
+        scalar(*other, QStringLiteral("select City from ODQ_Vendors where vTag = '%1'").arg(vendor))
+            .toString(),
+        QStringLiteral("Theirs"));
 }

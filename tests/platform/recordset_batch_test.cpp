@@ -81,9 +81,10 @@ TEST_F(RecordsetBatch, WritesInsertsUpdatesAndDeletesByKey) {
 
     EXPECT_EQ(mWrites,
               QStringList({
-                  QStringLiteral("DELETE FROM qv.ODQ_Things WHERE \"tag\" = ?"),
+                  QStringLiteral("DELETE FROM qv.ODQ_Things WHERE \"tag\" = ? AND \"Name\" = ? "
+                                 "AND \"Qty\" = ? AND \"Due\" = ?"),
                   QStringLiteral("UPDATE qv.ODQ_Things SET \"Name\" = ?, \"Qty\" = ? WHERE "
-                                 "\"tag\" = ?"),
+                                 "\"tag\" = ? AND \"Name\" = ? AND \"Qty\" = ?"),
                   QStringLiteral("INSERT INTO qv.ODQ_Things (\"tag\", \"Name\", \"Due\") VALUES "
                                  "(?, ?, ?)"),
               }));
@@ -133,11 +134,68 @@ TEST_F(RecordsetBatch, RowChangedBehindTheSetRollsBackAndKeepsEverythingPending)
     // Dropping the change to the vanished row lets the rest go through.
     moveToTag(rs, "B");
     rs.deleteCurrent();
-    mConn.execute(QStringLiteral("insert into qv.ODQ_Things (tag) values ('B')"));
+    mConn.execute(QStringLiteral("insert into qv.ODQ_Things (tag, Name, Qty) values ('B', "
+                                 "'Bravo', 2)"));
     rs.updateBatch();
     EXPECT_EQ(tableRows(), QStringList({QStringLiteral("A|Alpha Two|1|2024-01-10"),
                                         QStringLiteral("C|Charlie|3|2024-03-01"),
                                         QStringLiteral("D|null|null|null")}));
+}
+
+// Another workstation's write between the read and the batch: a change to a
+// column this set also changes, or to a row it deletes, refuses the whole
+// batch; a change to another column of the row is kept beside this one.
+TEST_F(RecordsetBatch, RowChangedElsewhereIsNeverOverwritten) {
+    const struct {
+        const char* name;
+        const char* elsewhere; // run on another connection after the read
+        bool refused;
+        const char* rowB; // afterwards
+    } cases[] = {
+        {"same column", "update qv.ODQ_Things set Name = 'Bravo Else' where tag = 'B'", true,
+         "B|Bravo Else|2|null"},
+        {"null column filled", "update qv.ODQ_Things set Due = '2024-09-09' where tag = 'B'", true,
+         "B|Bravo|2|2024-09-09"},
+        {"other column", "update qv.ODQ_Things set Qty = 7 where tag = 'B'", false,
+         "B|Bravo Mine|7|null"},
+        {"unchanged elsewhere", "update qv.ODQ_Things set Qty = 7 where tag = 'A'", false,
+         "B|Bravo Mine|2|null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mConn.execute(QStringLiteral("update qv.ODQ_Things set Name = 'Bravo', Qty = 2, Due = "
+                                     "null where tag = 'B'"));
+        Recordset rs = things();
+        moveToTag(rs, "B");
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("Bravo Mine"));
+        const bool fillsDue = QByteArray(c.name) == "null column filled";
+        if (fillsDue)
+            rs.setValue(QStringLiteral("Due"), QDate(2024, 1, 1));
+        rs.update();
+        db::Connection other;
+        other.open(mHost.managerText());
+        other.execute(QString::fromLatin1(c.elsewhere));
+        bool refused = false;
+        try {
+            rs.updateBatch();
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), err::RowNotLocated);
+            refused = true;
+        }
+        EXPECT_EQ(refused, c.refused);
+        EXPECT_EQ(tableRows().value(1), QString::fromLatin1(c.rowB));
+        if (refused) {
+            EXPECT_EQ(rs.status(), Recordset::RowStatus::Modified) << "kept for another try";
+        }
+    }
+
+    // A row edited elsewhere is not deleted from under that edit.
+    Recordset rs = things();
+    moveToTag(rs, "C");
+    rs.deleteCurrent();
+    mConn.execute(QStringLiteral("update qv.ODQ_Things set Qty = 30 where tag = 'C'"));
+    EXPECT_THROW(rs.updateBatch(), DbError);
+    EXPECT_EQ(tableRows().value(2), QStringLiteral("C|Charlie|30|2024-03-01"));
 }
 
 TEST_F(RecordsetBatch, EngineRefusalKeepsChangesPending) {

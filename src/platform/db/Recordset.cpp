@@ -144,6 +144,9 @@ struct Recordset::Impl {
         std::unique_ptr<Values> committed;
         // Values changed or added since, not yet written.
         std::unique_ptr<Values> pending;
+        // Added by this set: the table gave the columns it was not told
+        // their defaults, which this set has not read.
+        bool addedHere = false;
     };
 
     ResultPtr data;
@@ -708,6 +711,21 @@ std::vector<Statement> Recordset::Impl::pendingStatements() const {
         }
         return terms.join(QStringLiteral(" AND "));
     };
+    // Besides the key, a write carries what the row held when it was read, so
+    // that a row another workstation changed in the meantime is not found and
+    // the write is refused rather than overwriting that change unseen.
+    auto originalTerm = [&](int c, const QVariant& value, QVariantList& params) {
+        if (cell::isNull(value))
+            return quotedColumn(fields[c].baseColumn) + QStringLiteral(" IS NULL");
+        params << value;
+        return quotedColumn(fields[c].baseColumn) + QStringLiteral(" = ?");
+    };
+    // Timestamps are the database's own (the audit columns): their stored
+    // precision need not survive the read, and nobody types them.
+    auto comparable = [&](const Row& r, const QVariant& original, int c) {
+        return !fields[c].key && fields[c].type != FieldType::DateTime &&
+               !(r.addedHere && cell::isNull(original));
+    };
     auto singleTable = [&]() {
         if (tables.size() != 1) {
             throw DbError(err::StatementRejected,
@@ -726,7 +744,12 @@ std::vector<Statement> Recordset::Impl::pendingStatements() const {
         if (r.status == RowStatus::Deleted) {
             const int table = singleTable();
             Statement s;
-            const QString where = keyWhere(table, committedValues(row).data(), s.params);
+            const Values originalValues = committedValues(row);
+            QString where = keyWhere(table, originalValues.data(), s.params);
+            for (int c = 0; c < columns; ++c)
+                if (tableOf[size_t(c)] == table && comparable(r, originalValues[size_t(c)], c))
+                    where += QStringLiteral(" AND ") +
+                             originalTerm(c, originalValues[size_t(c)], s.params);
             s.sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(tables[0].qualified, where);
             deletes.push_back(std::move(s));
         } else if (r.status == RowStatus::Modified && r.pending) {
@@ -735,15 +758,20 @@ std::vector<Statement> Recordset::Impl::pendingStatements() const {
             for (int table = 0; table < int(tables.size()); ++table) {
                 Statement s;
                 QStringList sets;
+                QList<int> changed;
                 for (int c = 0; c < columns; ++c) {
                     if (tableOf[size_t(c)] != table || (*r.pending)[size_t(c)] == original[c])
                         continue;
                     sets << quotedColumn(fields[c].baseColumn) + QStringLiteral(" = ?");
                     s.params << (*r.pending)[size_t(c)];
+                    changed << c;
                 }
                 if (sets.isEmpty())
                     continue;
-                const QString where = keyWhere(table, original, s.params);
+                QString where = keyWhere(table, original, s.params);
+                for (int c : changed)
+                    if (comparable(r, original[c], c))
+                        where += QStringLiteral(" AND ") + originalTerm(c, original[c], s.params);
                 s.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                             .arg(tables[size_t(table)].qualified, sets.join(QStringLiteral(", ")),
                                  where);
@@ -818,6 +846,8 @@ void Recordset::updateBatch() {
         if (r.status == RowStatus::Deleted) {
             r.gone = true;
         } else if (r.pending) {
+            if (r.status == RowStatus::New)
+                r.addedHere = true;
             r.committed = std::move(r.pending);
         }
         r.status = RowStatus::Unmodified;
