@@ -81,7 +81,6 @@ QString OwnTableSetup::managerConnectionText(const QString& password) {
 }
 
 bool OwnTableSetup::Init_ODQ() {
-    AppState& s = appState();
     std::unique_ptr<db::Connection> manager;
     try {
         const bool haveVendors = General::TableExists(QStringLiteral("ODQ_Vendors"));

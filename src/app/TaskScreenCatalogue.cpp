@@ -29,7 +29,7 @@ void registerProgramScreens() {
     registerScreen(Task::ShipStuff, [](const Context& c) {
         frm_Ship_Stuff::MainWindow main{c.lockMenu, c.showMetrics, {}};
         main.openShippingReports = [parent = c.parent](const QString& caption) {
-            std::unique_ptr<QDialog> reports = create(Task::CrystalReports, {parent});
+            std::unique_ptr<QDialog> reports = create(Task::CrystalReports, Context{parent, {}, {}, {}});
             if (!reports)
                 return false;
             reports->setWindowTitle(caption);

@@ -35,7 +35,7 @@ const QStringList& sampleVendorColumns() {
                          QStringLiteral("AuditDate"),
                          QStringLiteral("AuditValidThrough"),
                          QStringLiteral("AuditedBy")};
-        for (const QString suffix :
+        for (const QString& suffix :
              {QString(), QStringLiteral("_2"), QStringLiteral("_3"), QStringLiteral("_4")})
             for (const char* field :
                  {"ContactName", "ContactTitle", "ContactPhone", "ContactMobile", "Contact_eMail"})

@@ -40,8 +40,9 @@ protected:
         });
         run(1, 1);
         EXPECT_TRUE(screen().isReading());
-        if (ended.isEmpty())
+        if (ended.isEmpty()) {
             EXPECT_TRUE(ended.wait(20000));
+        }
         QObject::disconnect(arrived);
         ASSERT_GE(steps, 2);
     }

@@ -119,9 +119,11 @@ TEST_F(OptionsDialogTest, TextBoxesTakeNoMoreThanTheirColumns) {
         EXPECT_EQ(b.box->text().size(), b.max) << b.box->objectName().toStdString();
     }
     // Every box of the dialog is limited.
-    for (const QLineEdit* box : d.findChildren<QLineEdit*>())
-        if (box->objectName().startsWith(QLatin1String("txt_")))
+    for (const QLineEdit* box : d.findChildren<QLineEdit*>()) {
+        if (box->objectName().startsWith(QLatin1String("txt_"))) {
             EXPECT_LE(box->maxLength(), 128) << box->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(OptionsDialogTest, ServiceBoxesAreStoredAsBitsAndShownAgain) {

@@ -54,10 +54,12 @@ TEST(SampleVendorRows, NinetyFictionalVendorsInTheRowFormat) {
         for (const QString& value : v.mid(1)) {
             // Telephone numbers from the range kept for fiction, web sites and
             // mail on example domains.
-            if (value.contains(QStringLiteral("555")))
+            if (value.contains(QStringLiteral("555"))) {
                 EXPECT_TRUE(phone.match(value).hasMatch()) << value.toStdString();
-            if (value.contains(QStringLiteral("http")) || value.contains(QLatin1Char('@')))
+            }
+            if (value.contains(QStringLiteral("http")) || value.contains(QLatin1Char('@'))) {
                 EXPECT_TRUE(value.contains(QStringLiteral(".example."))) << value.toStdString();
+            }
         }
         tags << v[0];
         names << nameOf(row);

@@ -268,8 +268,9 @@ TEST_F(ViewerTest, ALongListShowsItsFirstRowsAndSortsWhenAllAreIn) {
         v.Grid_HeadClick(0);
         EXPECT_TRUE(v.rows().sort().isEmpty());
     });
-    if (ended.isEmpty())
+    if (ended.isEmpty()) {
         ASSERT_TRUE(ended.wait(20000));
+    }
     ASSERT_TRUE(acted);
     EXPECT_EQ(v.windowTitle(), QStringLiteral("Work orders..."));
     EXPECT_FALSE(v.cmd_StopReading->isVisible());
