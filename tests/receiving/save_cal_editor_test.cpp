@@ -112,7 +112,10 @@ protected:
         resetAppState();
     }
 
+    // The editor over a stored list, as the options were read at log-in.
     frm_Save_Cal_Editor& openEditor(const QString& stored = {}) {
+        exec(QStringLiteral("update ODQ_Options set SaveForm_Fields = ?"), {stored});
+        closeRaw();
         appState().gOpt_SaveForm_Fields = stored;
         mEditor = std::make_unique<frm_Save_Cal_Editor>();
         mEditor->show();
@@ -397,10 +400,10 @@ TEST_F(SaveCalEditor, F2EditsATitleOnlyForTheEye) {
 }
 
 TEST_F(SaveCalEditor, RefusedUpdateIsToldAndKeepsTheEditorAndMirror) {
+    frm_Save_Cal_Editor& e = openEditor(QStringLiteral("2371"));
     exec(QStringLiteral("CREATE TRIGGER options_locked BEFORE UPDATE ON ODQ_Options "
                         "BEGIN SELECT RAISE(ABORT, 'options are locked'); END"));
     closeRaw();
-    frm_Save_Cal_Editor& e = openEditor(QStringLiteral("2371"));
     makeCurrent(e.lv_AvailableFields, QStringLiteral("2354"));
     e.cmd_AddField->click();
     e.OKButton->click();

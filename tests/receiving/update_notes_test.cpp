@@ -87,7 +87,7 @@ TEST_F(UpdateNotesTest, SelectingWithoutTypingAsksNothingWhenClosing) {
     EXPECT_TRUE(script.prompts().isEmpty());
 }
 
-TEST_F(UpdateNotesTest, UpdateWritesTheNotesAsTypedAndClosingStillAsks) {
+TEST_F(UpdateNotesTest, UpdateWritesTheNotesAsTypedAndClosingAsksNothingMore) {
     frm_UpdateNotes& s = open();
     clickRow("WO-0998");
     typeIntoFocused(s.txtFields5, QStringLiteral("it's back"));
@@ -100,11 +100,22 @@ TEST_F(UpdateNotesTest, UpdateWritesTheNotesAsTypedAndClosingStillAsks) {
     clickRow("WO-1001");
     clickRow("WO-0998");
     EXPECT_EQ(s.txtFields5->toPlainText(), QStringLiteral("it's back"));
-    // The question comes although the notes were saved; Cancel keeps the screen.
+    // Saved is saved: closing asks nothing.
+    EXPECT_FALSE(s.notesDirty());
+    EXPECT_TRUE(closeBox());
+    EXPECT_TRUE(script.prompts().isEmpty());
+}
+
+TEST_F(UpdateNotesTest, TypingAfterASaveAsksAgainWhenClosing) {
+    frm_UpdateNotes& s = open();
+    typeIntoFocused(s.txtFields5, QStringLiteral("one"));
+    QTest::mouseClick(s.cmd_Update, Qt::LeftButton);
+    typeIntoFocused(s.txtFields5, QStringLiteral(" two"));
     script.answer(ui::Answer::Cancel);
     EXPECT_FALSE(closeBox());
-    EXPECT_EQ(script.promptTexts(), QStringList{"Save changed before closing?"});
+    ASSERT_EQ(script.promptTexts(), QStringList{"Save changed before closing?"});
     EXPECT_EQ(script.prompts().at(0).title, QStringLiteral("Warning"));
+    EXPECT_EQ(script.prompts().at(0).icon, ui::Icon::Warning);
     script.answer(ui::Answer::No);
     EXPECT_TRUE(closeBox());
 }
