@@ -435,17 +435,21 @@ void frm_Stuffs_Back::insertIntoNotes(bool withTime) {
 QString frm_Stuffs_Back::receiveDateRefusal(const QDate& date, const QList<int>& rows) const {
     if (!date.isValid())
         return {};
+    // The dates of the message in the program's date format: four-digit years.
+    auto shown = [](const QDate& d) {
+        return Locale::formatDate(d, appState().gDateFormat, Locale::userLocale());
+    };
     const QString field = TDBDate1->fieldName() + QStringLiteral(": ");
     if (date > Clock::today())
-        return field + TDBDate1->textOf(date) + QStringLiteral(" is in the future (today is ") +
-               TDBDate1->textOf(Clock::today()) + QStringLiteral(").");
+        return field + shown(date) + QStringLiteral(" is in the future (today is ") +
+               shown(Clock::today()) + QStringLiteral(").");
     // A receive date before the ship date gives a vendor negative days out.
     const int shipColumn = rsDisp.fieldIndex(QStringLiteral("Ship Date"));
     for (int row : rows) {
         const QDate shipped = rsDisp.valueAt(row, shipColumn).toDate();
         if (shipped.isValid() && date < shipped)
-            return field + TDBDate1->textOf(date) + QStringLiteral(" is before the ship date ") +
-                   TDBDate1->textOf(shipped) + QStringLiteral(" of work order ") +
+            return field + shown(date) + QStringLiteral(" is before the ship date ") +
+                   shown(shipped) + QStringLiteral(" of work order ") +
                    vb::CStr(rsDisp.valueAt(row, 4)) + QLatin1Char('.');
     }
     return {};

@@ -213,3 +213,104 @@ TEST_F(ReceivingTest, ClosingTheLastRowOfALongerListMakesTheOneBeforeItCurrent) 
     EXPECT_EQ(s.listRows().valueAt(3, 4).toString(), QStringLiteral("WO-0998"));
     EXPECT_EQ(s.TDBNumber1->text(), QStringLiteral("250.00"));
 }
+
+TEST_F(ReceivingTest, ClickingAgainWhileACloseRunsDoesNothing) {
+    for (int index : {1, 0}) {
+        SCOPED_TRACE(index);
+        reseed();
+        frm_Stuffs_Back& s = openScreen();
+        ASSERT_EQ(rowOf("WO-1001"), 0);
+        if (index == 0)
+            script.onModal<frm_Save_Cal>([](frm_Save_Cal& f) { f.cmd_Save->click(); });
+        int clicksDelivered = 0;
+        CheckIn::setAfterStatementHook([&](const QString&) {
+            if (clicksDelivered++ > 0)
+                return;
+            // Clicks queued behind the first, as a user's impatient clicks
+            // arrive while its statements run: on the button, on either
+            // button, and one that slipped through to the handler itself.
+            for (QPushButton* b : s.CloseWO_Cal)
+                QTest::mouseClick(b, Qt::LeftButton);
+            s.CloseWO_Cal_Click(index);
+            QCoreApplication::processEvents();
+        });
+        QTest::mouseClick(s.CloseWO_Cal[index], Qt::LeftButton);
+        CheckIn::setAfterStatementHook({});
+
+        EXPECT_EQ(statusOf("WO-1001"), QStringLiteral("Closed"));
+        // The row that took its place was not closed by a second click.
+        EXPECT_EQ(statusOf("WO-2001"), QStringLiteral("Open"));
+        EXPECT_EQ(s.listRows().recordCount(), 4);
+        EXPECT_EQ(calibrationRows(), index == 0 ? 1 : 0);
+        EXPECT_TRUE(s.CloseWO_Cal[1]->isEnabled());
+    }
+}
+
+TEST_F(ReceivingTest, MultiCloseActsOnTheSelectedRowsNotTheCurrentOne) {
+    frm_Stuffs_Back& s = openScreen();
+    s.chkMultiItemClose->click();
+    // Ctrl+clicks that leave the current row on one that is not selected.
+    clickRow("WO-1001");
+    clickRow("WO-0998", Qt::ControlModifier);
+    clickRow("WO-1001", Qt::ControlModifier);
+    ASSERT_EQ(s.Grid->selectionModel()->selectedRows().size(), 1);
+    ASSERT_EQ(s.Grid->currentIndex().row(), rowOf("WO-1001"));
+    QTest::mouseClick(s.CloseWO_Cal[1], Qt::LeftButton);
+    EXPECT_EQ(statusOf("WO-0998"), QStringLiteral("Closed"));
+    EXPECT_EQ(statusOf("WO-1001"), QStringLiteral("Open"));
+    EXPECT_EQ(rowOf("WO-0998"), -1);
+    EXPECT_NE(rowOf("WO-1001"), -1);
+}
+
+TEST_F(ReceivingTest, ClosingWithNoRowSelectedIsRefused) {
+    for (bool several : {true, false}) {
+        SCOPED_TRACE(several);
+        reseed();
+        frm_Stuffs_Back& s = openScreen();
+        const qsizetype before = script.prompts().size();
+        if (several)
+            s.chkMultiItemClose->click();
+        clickRow("WO-2001");
+        // Ctrl+click on the one selected row takes it out of the selection.
+        clickRow("WO-2001", Qt::ControlModifier);
+        ASSERT_TRUE(s.Grid->selectionModel()->selectedRows().isEmpty());
+        QTest::mouseClick(s.CloseWO_Cal[1], Qt::LeftButton);
+        ASSERT_EQ(script.promptTexts().mid(before),
+                  QStringList{"No work order is selected. Select the work order to close in the "
+                              "list."});
+        EXPECT_EQ(script.prompts().at(before).title, QStringLiteral("Notice"));
+        for (const char* wo : {"WO-1001", "WO-2001", "WO-0500", "WO-0998", "WO-3001"})
+            EXPECT_EQ(statusOf(wo), QStringLiteral("Open")) << wo;
+        EXPECT_EQ(s.listRows().recordCount(), 5);
+        EXPECT_TRUE(s.CloseWO_Cal[1]->isEnabled());
+    }
+}
+
+TEST_F(ReceivingTest, ReceiveDateBeforeTheShipDateOfAnySelectedRowIsRefused) {
+    frm_Stuffs_Back& s = openScreen();
+    s.chkMultiItemClose->click();
+    clickRow("WO-1001");
+    // WO-1001 went out on 3/1/2024: the date is fine for it alone.
+    s.TDBDate1->clear();
+    typeIntoFocused(s.TDBDate1, QStringLiteral("3/5/2024\r"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(script.prompts().isEmpty());
+    // WO-0998 went out on 3/10/2024.
+    clickRow("WO-0998", Qt::ControlModifier);
+    QTest::mouseClick(s.CloseWO_Cal[1], Qt::LeftButton);
+    ASSERT_EQ(script.promptTexts(),
+              QStringList{"Receive Date: 3/5/2024 is before the ship date 3/10/2024 of work order "
+                          "WO-0998."});
+    EXPECT_EQ(QApplication::focusWidget(), s.TDBDate1);
+    EXPECT_EQ(statusOf("WO-1001"), QStringLiteral("Open"));
+    EXPECT_EQ(statusOf("WO-0998"), QStringLiteral("Open"));
+}
+
+TEST_F(ReceivingTest, RowMarkerGoesWithTheLastRow) {
+    asManager(QStringLiteral("Update qv.ODQ_WorkOrders set WorkOrderStatus = 'Closed' where "
+                             "WorkOrderNumber <> 'WO-1001'"));
+    frm_Stuffs_Back& s = openScreen();
+    ASSERT_FALSE(s.lineMarker->isHidden());
+    s.CloseWO_Cal[1]->click();
+    EXPECT_TRUE(s.lineMarker->isHidden());
+}

@@ -212,3 +212,44 @@ TEST_F(SaveFormTest, CancelAndTheCloseBoxReportCancelled) {
         EXPECT_TRUE(appState().gSaveCalColumns.isEmpty());
     }
 }
+
+TEST_F(SaveFormTest, SaveByItsAltKeyChecksTheDateBeingTyped) {
+    frm_Save_Cal& f = openForm();
+    // A date in the future, saved with Alt+S while the date box has the focus.
+    retypeInto(f.Cal_date, QStringLiteral("3/20/2024"));
+    saveFromFocusedBox(f.cmd_Save, SaveBy::AltKey);
+    ASSERT_EQ(script.promptTexts(), QStringList{"Cal date cannot be in the future"});
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(appState().gSaveCalCancelled);
+    // The date put back is today, and the due date follows it.
+    EXPECT_EQ(f.Cal_date->date(), QDate(2024, 3, 15));
+    EXPECT_EQ(f.Due_Date->date(), QDate(2025, 3, 15));
+
+    // A date in the past: its due date is computed before the lists are made.
+    retypeInto(f.Cal_date, QStringLiteral("3/1/2024"));
+    saveFromFocusedBox(f.cmd_Save, SaveBy::AltKey);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(appState().gSaveCalValues, QStringLiteral("'Y', '2024-03-01', '2025-03-01'"));
+}
+
+TEST_F(SaveFormTest, DueDateFollowsTheDatePutBack) {
+    frm_Save_Cal& f = openForm();
+    retypeInto(f.Cal_date, QStringLiteral("3/1/2024"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(f.Due_Date->date(), QDate(2025, 3, 1));
+    retypeInto(f.Cal_date, QStringLiteral("4/1/2024"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(script.promptTexts(), QStringList{"Cal date cannot be in the future"});
+    EXPECT_EQ(f.Cal_date->date(), QDate(2024, 3, 15));
+    EXPECT_EQ(f.Due_Date->date(), QDate(2025, 3, 15));
+}
+
+TEST_F(SaveFormTest, ButtonsStayInsideTheWindowWhenBuildingFails) {
+    // Five listed fields ask for two columns; the fourth has no definition.
+    frm_Save_Cal& f = openForm(QStringLiteral("2314,2356,2357,9999,2361"));
+    EXPECT_EQ(errorLocations(), QStringList{"frm_Save_Cal.Add_Customized_Fields"});
+    for (QPushButton* b : {f.cmd_Save, f.cmd_Cancel})
+        EXPECT_TRUE(f.rect().contains(b->geometry())) << b->objectName().toStdString();
+    f.cmd_Save->click();
+    EXPECT_FALSE(appState().gSaveCalCancelled);
+}
