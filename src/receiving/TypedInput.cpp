@@ -77,8 +77,12 @@ void TypedInput::focusOutEvent(QFocusEvent* event) {
 }
 
 void TypedInput::tellPending() {
-    if (!mPending || unchanged())
+    // A window closed by the click that left the box (Cancel, the close box)
+    // has nothing more to say.
+    if (!mPending || unchanged() || !isVisible()) {
+        mPending = false;
         return;
+    }
     mPending = false;
     const QString refusal = refusalOf(text());
     if (refusal.isEmpty())

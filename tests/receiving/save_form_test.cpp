@@ -253,3 +253,19 @@ TEST_F(SaveFormTest, ButtonsStayInsideTheWindowWhenBuildingFails) {
     f.cmd_Save->click();
     EXPECT_FALSE(appState().gSaveCalCancelled);
 }
+
+TEST_F(SaveFormTest, CancelWithATextThatIsNoNumberAsksNothing) {
+    for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox);
+        frm_Save_Cal& f = openForm();
+        retypeInto(f.tb_Temp, QStringLiteral("abc"));
+        if (closeBox)
+            f.close();
+        else
+            QTest::mouseClick(f.cmd_Cancel, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_TRUE(appState().gSaveCalCancelled);
+        EXPECT_TRUE(script.prompts().isEmpty());
+    }
+}

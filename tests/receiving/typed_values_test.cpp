@@ -65,93 +65,96 @@ const SaveBy kSaveFormWays[] = {SaveBy::Click, SaveBy::Enter, SaveBy::AltKey};
 
 // ---------------------------------------------------------------- check-in
 
-// Final Cost (TDBNumber1) of WO-1001, quoted at 100, closed by "Just Close"
-// (CloseWO_Cal1); the stored FinalCost ("NULL": not written).
-TEST_F(ReceivingTest, FinalCostTypedIsStoredAsMeantOrRefused) {
-    const TypedCase cases[] = {
-        stores(kUs, nullptr, "100"),
-        stores(kUs, "1,300.50", "1300.5"),
-        stores(kUs, "12.3456", "12.3456"),
-        stores(kGerman, "12,5", "12.5"),
-        stores(kGerman, "1.300,50", "1300.5"),
-        stores(kUs, "", "NULL"),
-        stores(kUs, "   ", "NULL"),
-        refuses(kUs, "1.2.3", "Final Cost: \"1.2.3\" is not a number."),
-        refuses(kUs, "inf", "Final Cost: \"inf\" is not a number."),
-        refuses(kUs, "nan", "Final Cost: \"nan\" is not a number."),
-        refuses(kUs, "1e999", "Final Cost: \"1e999\" is not a number."),
-        refuses(kUs, "12,5", "Final Cost: \"12,5\" is not a number."),
-        refuses(kUs, "1.300,50", "Final Cost: \"1.300,50\" is not a number."),
-        refuses(kGerman, "1,300.50", "Final Cost: \"1,300.50\" is not a number."),
-        refuses(kUs, "2026-02-30", "Final Cost: \"2026-02-30\" is not a number."),
-        refuses(kUs, "13/45/2026", "Final Cost: \"13/45/2026\" is not a number."),
-    };
-    for (const TypedCase& c : cases)
-        for (SaveBy way : kCheckInWays) {
-            SCOPED_TRACE(describe(c, way));
-            reseed();
-            Locale::setUserLocale(c.locale);
-            frm_Stuffs_Back& s = openScreen();
-            const qsizetype before = script.prompts().size();
-            typeCase(s.TDBNumber1, c);
-            saveFromFocusedBox(s.CloseWO_Cal[1], way);
-            if (!c.refused.isEmpty()) {
-                expectRefused(script, before, s.TDBNumber1, c);
-                EXPECT_EQ(statusOf("WO-1001"), QStringLiteral("Open"));
-                continue;
+// One typed box of the check-in screen and the column of WO-1001 it fills
+// when "Just Close" (CloseWO_Cal1) closes it.
+struct CheckInBox {
+    const char* objectName;
+    const char* column;
+};
+
+class CheckInTypedTest : public ReceivingTest {
+protected:
+    // The stored value: "NULL" when not written, numbers in their shortest form.
+    static QString shown(const QVariant& v) {
+        if (v.isNull())
+            return QStringLiteral("NULL");
+        if (v.metaType().id() == QMetaType::Double)
+            return QString::number(v.toDouble());
+        return v.toString();
+    }
+    void run(const CheckInBox& box, const QList<TypedCase>& cases) {
+        for (const TypedCase& c : cases)
+            for (SaveBy way : kCheckInWays) {
+                SCOPED_TRACE(describe(c, way));
+                reseed();
+                Locale::setUserLocale(c.locale);
+                frm_Stuffs_Back& s = openScreen();
+                auto* input = s.findChild<QLineEdit*>(QLatin1String(box.objectName));
+                ASSERT_NE(input, nullptr) << box.objectName;
+                const qsizetype before = script.prompts().size();
+                typeCase(input, c);
+                saveFromFocusedBox(s.CloseWO_Cal[1], way);
+                if (!c.refused.isEmpty()) {
+                    expectRefused(script, before, input, c);
+                    EXPECT_EQ(statusOf("WO-1001"), QStringLiteral("Open"));
+                    continue;
+                }
+                EXPECT_EQ(script.prompts().size(), before);
+                EXPECT_EQ(statusOf("WO-1001"), QStringLiteral("Closed"));
+                EXPECT_EQ(shown(columnOf("WO-1001", box.column)), c.stored);
             }
-            EXPECT_EQ(script.prompts().size(), before);
-            EXPECT_EQ(statusOf("WO-1001"), QStringLiteral("Closed"));
-            const QVariant cost = columnOf("WO-1001", "FinalCost");
-            EXPECT_EQ(cost.isNull() ? QStringLiteral("NULL") : QString::number(cost.toDouble()),
-                      c.stored);
-        }
+    }
+};
+
+// Final Cost (TDBNumber1) of WO-1001, quoted at 100.
+TEST_F(CheckInTypedTest, FinalCost) {
+    run({"TDBNumber1", "FinalCost"},
+        {
+            stores(kUs, nullptr, "100"),
+            stores(kUs, "1,300.50", "1300.5"),
+            stores(kUs, "12.3456", "12.3456"),
+            stores(kGerman, "12,5", "12.5"),
+            stores(kGerman, "1.300,50", "1300.5"),
+            stores(kUs, "", "NULL"),
+            stores(kUs, "   ", "NULL"),
+            refuses(kUs, "1.2.3", "Final Cost: \"1.2.3\" is not a number."),
+            refuses(kUs, "inf", "Final Cost: \"inf\" is not a number."),
+            refuses(kUs, "nan", "Final Cost: \"nan\" is not a number."),
+            refuses(kUs, "1e999", "Final Cost: \"1e999\" is not a number."),
+            refuses(kUs, "12,5", "Final Cost: \"12,5\" is not a number."),
+            refuses(kUs, "1.300,50", "Final Cost: \"1.300,50\" is not a number."),
+            refuses(kGerman, "1,300.50", "Final Cost: \"1,300.50\" is not a number."),
+            refuses(kUs, "2026-02-30", "Final Cost: \"2026-02-30\" is not a number."),
+            refuses(kUs, "13/45/2026", "Final Cost: \"13/45/2026\" is not a number."),
+        });
 }
 
-// Receive Date (TDBDate1) of WO-1001, shipped on 3/1/2024, closed by "Just
-// Close" on 3/15/2024; the stored ReceiveDate ("NULL": not written).
-TEST_F(ReceivingTest, ReceiveDateTypedIsStoredAsMeantOrRefused) {
-    const TypedCase cases[] = {
-        stores(kUs, nullptr, "2024-03-15"),
-        stores(kUs, "3/14/2024", "2024-03-14"),
-        stores(kUs, "3/1/24", "2024-03-01"),
-        stores(kGerman, "3/14/2024", "2024-03-14"),
-        stores(kUs, "", "NULL"),
-        stores(kUs, "   ", "NULL"),
-        refuses(kUs, "2/29/2024",
-                "Receive Date: 2/29/2024 is before the ship date 3/1/2024 of work order "
-                "WO-1001."),
-        refuses(kUs, "3/16/2024", "Receive Date: 3/16/2024 is in the future (today is 3/15/2024)."),
-        refuses(kUs, "2026-02-30", "Receive Date: \"2026-02-30\" is not a date."),
-        refuses(kUs, "13/45/2026", "Receive Date: \"13/45/2026\" is not a date."),
-        refuses(kUs, "2/30/2024", "Receive Date: \"2/30/2024\" is not a date."),
-        refuses(kUs, "1.2.3", "Receive Date: \"1.2.3\" is not a date."),
-        refuses(kUs, "inf", "Receive Date: \"inf\" is not a date."),
-        refuses(kUs, "nan", "Receive Date: \"nan\" is not a date."),
-        refuses(kUs, "1e999", "Receive Date: \"1e999\" is not a date."),
-        refuses(kGerman, "12,5", "Receive Date: \"12,5\" is not a date."),
-        refuses(kGerman, "1.300,50", "Receive Date: \"1.300,50\" is not a date."),
-        refuses(kUs, "1,300.50", "Receive Date: \"1,300.50\" is not a date."),
-    };
-    for (const TypedCase& c : cases)
-        for (SaveBy way : kCheckInWays) {
-            SCOPED_TRACE(describe(c, way));
-            reseed();
-            Locale::setUserLocale(c.locale);
-            frm_Stuffs_Back& s = openScreen();
-            const qsizetype before = script.prompts().size();
-            typeCase(s.TDBDate1, c);
-            saveFromFocusedBox(s.CloseWO_Cal[1], way);
-            if (!c.refused.isEmpty()) {
-                expectRefused(script, before, s.TDBDate1, c);
-                EXPECT_EQ(statusOf("WO-1001"), QStringLiteral("Open"));
-                continue;
-            }
-            EXPECT_EQ(script.prompts().size(), before);
-            EXPECT_EQ(statusOf("WO-1001"), QStringLiteral("Closed"));
-            const QVariant date = columnOf("WO-1001", "ReceiveDate");
-            EXPECT_EQ(date.isNull() ? QStringLiteral("NULL") : date.toString(), c.stored);
-        }
+// Receive Date (TDBDate1) of WO-1001, shipped on 3/1/2024, closed on 3/15/2024.
+TEST_F(CheckInTypedTest, ReceiveDate) {
+    run({"TDBDate1", "ReceiveDate"},
+        {
+            stores(kUs, nullptr, "2024-03-15"),
+            stores(kUs, "3/14/2024", "2024-03-14"),
+            stores(kUs, "3/1/24", "2024-03-01"),
+            stores(kGerman, "3/14/2024", "2024-03-14"),
+            stores(kUs, "", "NULL"),
+            stores(kUs, "   ", "NULL"),
+            refuses(kUs, "2/29/2024",
+                    "Receive Date: 2/29/2024 is before the ship date 3/1/2024 of work order "
+                    "WO-1001."),
+            refuses(kUs, "3/16/2024",
+                    "Receive Date: 3/16/2024 is in the future (today is 3/15/2024)."),
+            refuses(kUs, "2026-02-30", "Receive Date: \"2026-02-30\" is not a date."),
+            refuses(kUs, "13/45/2026", "Receive Date: \"13/45/2026\" is not a date."),
+            refuses(kUs, "2/30/2024", "Receive Date: \"2/30/2024\" is not a date."),
+            refuses(kUs, "1.2.3", "Receive Date: \"1.2.3\" is not a date."),
+            refuses(kUs, "inf", "Receive Date: \"inf\" is not a date."),
+            refuses(kUs, "nan", "Receive Date: \"nan\" is not a date."),
+            refuses(kUs, "1e999", "Receive Date: \"1e999\" is not a date."),
+            refuses(kGerman, "12,5", "Receive Date: \"12,5\" is not a date."),
+            refuses(kGerman, "1.300,50", "Receive Date: \"1.300,50\" is not a date."),
+            refuses(kUs, "1,300.50", "Receive Date: \"1,300.50\" is not a date."),
+        });
 }
 
 // ---------------------------------------------------------------- save form
