@@ -435,7 +435,7 @@ void frm_Stuffs_Back::insertIntoNotes(bool withTime) {
 QString frm_Stuffs_Back::receiveDateRefusal(const QDate& date, const QList<int>& rows) const {
     if (!date.isValid())
         return {};
-    // The dates of the message in the program's date format: four-digit years.
+    // The dates of the message as the program shows dates everywhere.
     auto shown = [](const QDate& d) {
         return Locale::formatDate(d, appState().gDateFormat, Locale::userLocale());
     };

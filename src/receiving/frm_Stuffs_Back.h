@@ -86,7 +86,6 @@ private:
     CheckIn::Row rowAt(int row) const;
     QList<int> selectedRows() const;
     bool multiClose() const;
-    void moveToGridRow();
 
     std::function<void(bool)> mLockMenu;
     std::function<void()> mShowMetrics;
