@@ -8,9 +8,15 @@ namespace General {
 
 bool RunOrTell(db::Connection& conn, const QString& sql, const QString& refused,
                const QString& unchanged) {
+    return RunOrTell(
+        conn, [&] { conn.execute(sql); }, refused, unchanged);
+}
+
+bool RunOrTell(db::Connection& conn, const std::function<void()>& write, const QString& refused,
+               const QString& unchanged) {
     conn.beginTrans();
     try {
-        conn.execute(sql);
+        write();
         conn.commitTrans();
         return true;
     } catch (const db::DbError& e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace db {
 class Connection;
@@ -13,6 +14,10 @@ namespace General {
 // database's own message, then `unchanged` (what stayed as it was). True when
 // the statement ran.
 bool RunOrTell(db::Connection& conn, const QString& sql, const QString& refused,
+               const QString& unchanged);
+// The same for a write of the caller's own (a guarded update, say): what it
+// throws as a database error is rolled back and told.
+bool RunOrTell(db::Connection& conn, const std::function<void()>& write, const QString& refused,
                const QString& unchanged);
 
 } // namespace General

@@ -41,13 +41,13 @@ Statements closeStatements(const QList<Row>& rows, const ReceivingSql::CloseData
 // Each work-order statement runs on its own so that its own row count is
 // known: a work order closed or deleted elsewhere since the list was read
 // shows as a statement that changed nothing, whichever of the batch it is.
-bool runClose(db::Connection& conn, const Statements& statements) {
+int runClose(db::Connection& conn, const Statements& statements) {
     for (const QString& sql : statements.status)
         runStatement(conn, sql);
-    for (const QString& sql : statements.workOrders)
-        if (runStatement(conn, sql) != 1)
-            return false;
-    return !statements.workOrders.isEmpty();
+    for (int i = 0; i < statements.workOrders.size(); ++i)
+        if (runStatement(conn, statements.workOrders.at(i)) != 1)
+            return i;
+    return -1;
 }
 
 bool runOneRow(db::Connection& conn, const QString& sql) {

@@ -41,9 +41,11 @@ Statements closeStatements(const QList<Row>& rows, const ReceivingSql::CloseData
                            const StatusUpdate& status, bool batch);
 
 // Runs the status statements (their counts are not looked at), then each
-// work-order statement; true when every work-order statement changed exactly
-// one row. Stops at the first that did not: the caller rolls the click back.
-bool runClose(db::Connection& conn, const Statements& statements);
+// work-order statement. Stops at the first that did not change exactly one
+// row (its work order was closed or deleted elsewhere since the list was
+// read) and gives its row's index: the caller rolls the click back. -1 when
+// every work order was closed.
+int runClose(db::Connection& conn, const Statements& statements);
 
 // Runs one statement of a click; true when it changed exactly one row.
 bool runOneRow(db::Connection& conn, const QString& sql);

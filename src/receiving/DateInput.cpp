@@ -1,6 +1,7 @@
 #include "DateInput.h"
 
 #include "platform/Locale.h"
+#include "platform/TypedText.h"
 #include "platform/ui/CalendarPopup.h"
 
 #include <QAction>
@@ -47,34 +48,56 @@ int monthOfName(const QString& name, const QLocale& locale) {
 
 } // namespace
 
-DateInput::DateInput(QWidget* parent) : QLineEdit(parent) {
+DateInput::DateInput(QWidget* parent) : TypedInput(parent) {
     QAction* calendar =
         addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     calendar->setToolTip(QStringLiteral("Calendar"));
     connect(calendar, &QAction::triggered, this, &DateInput::showCalendar);
-    connect(this, &QLineEdit::textEdited, this, [this] { mEdited = true; });
 }
 
 void DateInput::setPatterns(const QString& displayPattern, const QString& entryPattern) {
-    const QDate d = date();
     mDisplay = displayPattern;
     mEntry = entryPattern;
-    if (d.isValid())
-        setDate(d);
+    if (unchanged() && mDate.isValid())
+        showText(textOf(mDate));
+}
+
+QString DateInput::textOf(const QDate& date) const {
+    return date.isValid() ? Locale::formatDate(date, mDisplay, Locale::userLocale()) : QString();
 }
 
 void DateInput::setDate(const QDate& date) {
-    mLast = date;
-    setText(date.isValid() ? Locale::formatDate(date, mDisplay, Locale::userLocale()) : QString());
-    mEdited = false;
+    const QDate before = mDate;
+    mDate = date;
+    showText(textOf(date));
+    if (before != date)
+        Q_EMIT dateSet(date);
+}
+
+QDate DateInput::read(const QString& text) const {
+    const QLocale locale = Locale::userLocale();
+    QDate d = parse(text, mDisplay, locale);
+    if (!d.isValid() && !mEntry.isEmpty())
+        d = parse(text, mEntry, locale);
+    return d;
 }
 
 QDate DateInput::date() const {
-    const QLocale locale = Locale::userLocale();
-    QDate d = parse(text(), mDisplay, locale);
-    if (!d.isValid() && !mEntry.isEmpty())
-        d = parse(text(), mEntry, locale);
-    return d;
+    return unchanged() ? mDate : read(text());
+}
+
+QString DateInput::refusalOf(const QString& text) const {
+    if (text.trimmed().isEmpty())
+        return {};
+    const QDate d = read(text);
+    if (!d.isValid())
+        return TypedText::notADate(fieldName(), text);
+    return mCheck ? mCheck(d) : QString();
+}
+
+void DateInput::take(const QString& text) {
+    setDate(text.trimmed().isEmpty() ? QDate() : read(text));
+    Q_EMIT dateChanged(mDate);
 }
 
 QDate DateInput::parse(const QString& text, const QString& pattern, const QLocale& locale) {
@@ -93,6 +116,10 @@ QDate DateInput::parse(const QString& text, const QString& pattern, const QLocal
         int value = t.toInt(&ok);
         if (!ok && kind == QLatin1Char('m'))
             value = monthOfName(t, locale), ok = value > 0;
+        // A year has two or four digits, a day or month number one or two:
+        // "1.2.3" is no date.
+        else if (ok && (kind == QLatin1Char('y') ? t.size() != 2 && t.size() != 4 : t.size() > 2))
+            ok = false;
         if (!ok)
             return {};
         if (kind == QLatin1Char('d'))
@@ -105,24 +132,14 @@ QDate DateInput::parse(const QString& text, const QString& pattern, const QLocal
     return QDate(year, month, day);
 }
 
-void DateInput::focusOutEvent(QFocusEvent* event) {
-    QLineEdit::focusOutEvent(event);
-    if (!mEdited)
-        return;
-    // Text that is no date puts the last date back: what the input shows is
-    // what is written.
-    const QDate typed = text().trimmed().isEmpty() ? QDate() : date().isValid() ? date() : mLast;
-    setDate(typed);
-    Q_EMIT dateChanged(typed);
-}
-
 void DateInput::showCalendar() {
     if (!isEnabled() || isReadOnly())
         return;
     ui::popUpCalendar(this, date(), [this](const QDate& picked) {
-        setDate(picked);
-        Q_EMIT dateChanged(picked);
-        Q_EMIT closeUp();
+        // A picked date passes the input's rules as a typed one does.
+        setText(textOf(picked));
+        if (commit())
+            Q_EMIT closeUp();
     });
 }
 

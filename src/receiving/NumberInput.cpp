@@ -1,53 +1,69 @@
 #include "NumberInput.h"
 
 #include "platform/Locale.h"
-
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
+#include "platform/TypedText.h"
 
 namespace receiving {
 
-NumberInput::NumberInput(int decimals, QWidget* parent) : QLineEdit(parent), mDecimals(decimals) {
+NumberInput::NumberInput(Reads reads, int decimals, QWidget* parent)
+    : TypedInput(parent), mReads(reads), mDecimals(decimals) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Digits, signs and the separators of any locale: letters never reach the
-    // value, so nothing typed is silently dropped when it is read.
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[-+0-9.,' \\x{00A0}\\x{202F}]*")), this));
+}
+
+int NumberInput::decimalsOf(double value) const {
+    // The fewest decimals that give the value back, never fewer than the
+    // pattern's.
+    const QString shortest = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = shortest.indexOf(QLatin1Char('.'));
+    const int needed = point < 0 ? 0 : int(shortest.size() - point - 1);
+    return std::max(mDecimals, needed);
 }
 
 void NumberInput::setValue(std::optional<double> value) {
-    mLast = value;
+    mValue = value;
     if (!value) {
-        clear();
+        showText(QString());
         return;
     }
     QLocale locale = Locale::userLocale();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    setText(locale.toString(*value, 'f', mDecimals));
+    showText(locale.toString(*value, 'f', decimalsOf(*value)));
+}
+
+std::optional<double> NumberInput::read(const QString& text, bool* refused) const {
+    const QLocale locale = Locale::userLocale();
+    const TypedText::Number n = mReads == Reads::WholeNumber
+                                    ? TypedText::readWholeNumber(text, locale)
+                                : mReads == Reads::Amount ? TypedText::readAmount(text, locale)
+                                                          : TypedText::readNumber(text, locale);
+    if (refused)
+        *refused = n.kind == TypedText::Number::Kind::Refused;
+    if (n.kind == TypedText::Number::Kind::Value)
+        return n.value;
+    return std::nullopt;
 }
 
 std::optional<double> NumberInput::value() const {
-    const QString t = text().trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double v = Locale::userLocale().toDouble(t, &ok);
-    if (ok)
-        return v;
-    const double c = QLocale::c().toDouble(t, &ok);
-    return ok ? std::optional<double>(c) : std::nullopt;
+    return unchanged() ? mValue : read(text());
 }
 
 QString NumberInput::sqlNumber() const {
     const auto v = value();
-    return v ? QString::number(*v, 'f', mDecimals) : QString();
+    return v ? TypedText::sqlNumber(*v, decimalsOf(*v)) : QString();
 }
 
-void NumberInput::focusOutEvent(QFocusEvent* event) {
-    QLineEdit::focusOutEvent(event);
-    // Text that is no number puts the last number back, so that what the box
-    // shows is what a close writes.
-    setValue(text().trimmed().isEmpty() ? std::nullopt : value() ? value() : mLast);
+QString NumberInput::refusalOf(const QString& text) const {
+    bool refused = false;
+    const auto v = read(text, &refused);
+    if (refused)
+        return mReads == Reads::WholeNumber ? TypedText::notAWholeNumber(fieldName(), text)
+                                            : TypedText::notANumber(fieldName(), text);
+    return v && mCheck ? mCheck(*v) : QString();
+}
+
+void NumberInput::take(const QString& text) {
+    setValue(read(text));
+    Q_EMIT valueTaken();
 }
 
 } // namespace receiving

@@ -3,6 +3,8 @@
 #include "hostdb/GeneralSql.h"
 #include "hostdb/SqlText.h"
 
+#include <QLocale>
+
 namespace ReceivingSql {
 namespace {
 
@@ -33,8 +35,11 @@ QString titleColumns(const ListTitles& t, const char* rma, const char* po, const
            alias(t.t4203) + QStringLiteral(", I4204 '") + alias(t.t4204);
 }
 
-QString calDate(const QDate& date, const QLocale& locale) {
-    return locale.toString(date, QStringLiteral("yyyy-MMM-dd"));
+// A date in a shared host column: English month names whatever the
+// workstation's language, so that rows written from any workstation compare
+// and sort alike.
+QString calDate(const QDate& date) {
+    return QLocale::c().toString(date, QStringLiteral("yyyy-MMM-dd"));
 }
 
 QString calTime(const QTime& time) {
@@ -107,8 +112,7 @@ QString CloseMultipleWorkorders(const QStringList& statusStatements,
     return statusStatements.join(kCrLf) + kCrLf + workOrderStatements.join(kCrLf);
 }
 
-QString CreateCalRecord(const CalFieldOptions& options, const CalRecord& record,
-                        const QLocale& locale) {
+QString CreateCalRecord(const CalFieldOptions& options, const CalRecord& record) {
     QString columns = QStringLiteral("Mtag, cTag, C2333, C2334, C2302, C2331, Cdsrc");
     QString values = QStringList{SQLQuoted(record.mtag),
                                  SQLQuoted(record.assetNumber + QLatin1Char(':') + record.tag),
@@ -127,9 +131,9 @@ QString CreateCalRecord(const CalFieldOptions& options, const CalRecord& record,
     if (mapped(options.costField) && !record.finalCost.isEmpty())
         add(options.costField, record.finalCost);
     if (mapped(options.shipDateField) && record.shipDate.isValid())
-        add(options.shipDateField, calDate(record.shipDate, locale));
+        add(options.shipDateField, calDate(record.shipDate));
     if (mapped(options.receiveDateField) && record.receiveDate.isValid())
-        add(options.receiveDateField, calDate(record.receiveDate, locale));
+        add(options.receiveDateField, calDate(record.receiveDate));
     if (mapped(options.certNumberField) && !record.certNumber.trimmed().isEmpty())
         add(options.certNumberField, record.certNumber.trimmed());
     if (mapped(options.certFileNameField) && !record.certFileName.trimmed().isEmpty())
@@ -160,6 +164,10 @@ QString Populate_ValField(const QString& fieldNumber) {
 QString Update_WO(const QString& notes, const QString& wTag) {
     return QStringLiteral("Update qv.ODQ_Workorders set notes = ") + SQLQuoted(notes) +
            QStringLiteral(" WHERE wTag = ") + SQLQuoted(wTag);
+}
+
+QString WorkOrderNotes(const QString& wTag) {
+    return QStringLiteral("Select Notes from qv.ODQ_WorkOrders where wTag = ") + SQLQuoted(wTag);
 }
 
 } // namespace ReceivingSql

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDate>
-#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -42,7 +41,7 @@ QString CloseStatusStatement(const QString& segregate, const QString& statusFiel
 // What the check-in screen writes into a closed work order.
 struct CloseData {
     QDate receiveDate;  // invalid: the date field is empty
-    QString finalCost;  // the final cost field's text; empty: not written
+    QString finalCost;  // the final cost with a decimal point; empty: not written
     QString certNumber; // written untrimmed when not blank
     bool notesDirty = false;
     QString notes; // written untrimmed when notesDirty
@@ -86,7 +85,7 @@ struct CalRecord {
     QTime time1, time2;   // C2333 and C2334, written "hh:mm:ss.ss"
     QString interval;     // I4229 as text
     QString intervalType; // I4228
-    QString finalCost;    // the final cost field's text; empty: not mapped
+    QString finalCost;    // the final cost as a number with a decimal point; empty: not mapped
     QDate shipDate;       // invalid: null
     QDate receiveDate;    // invalid: the field is empty
     QString certNumber;   // trimmed before use
@@ -99,10 +98,9 @@ struct CalRecord {
 
 // CreateCalRecord's insert: "Insert into qv.calibration (Mtag, cTag, C2333,
 // C2334, C2302, C2331, Cdsrc[, mapped ...], SAVECOLUMNS) Values ( ...);". Dates
-// of mapped columns are written "yyyy-mmm-dd" with the month's short name in
-// `locale`.
-QString CreateCalRecord(const CalFieldOptions& options, const CalRecord& record,
-                        const QLocale& locale = QLocale::c());
+// of mapped columns are written "yyyy-mmm-dd" with the month's English short
+// name, the final cost with a decimal point: one form whatever the locale.
+QString CreateCalRecord(const CalFieldOptions& options, const CalRecord& record);
 
 // Populate_Combo / Populate_ListBox: the pick values of a calibration field,
 // ordered by value.
@@ -110,5 +108,9 @@ QString Populate_ValField(const QString& fieldNumber);
 
 // Update_WO of the notes screen.
 QString Update_WO(const QString& notes, const QString& wTag);
+
+// The notes of one work order as stored: "Select Notes from qv.ODQ_WorkOrders
+// where wTag = 'TAG'".
+QString WorkOrderNotes(const QString& wTag);
 
 } // namespace ReceivingSql

@@ -5,6 +5,7 @@
 #include "hostdb/SqlText.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
+#include "platform/TypedText.h"
 
 #include <algorithm>
 
@@ -71,6 +72,13 @@ QStringList fieldsToBuild(const QString& saveFormFields) {
             out << field;
     }
     return out;
+}
+
+std::optional<double> storedNumber(const QString& text) {
+    const TypedText::Number n = TypedText::readNumber(text, QLocale::c());
+    if (n.kind == TypedText::Number::Kind::Value)
+        return n.value;
+    return std::nullopt;
 }
 
 Layout layoutFor(int listEntries, int built) {

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The rules of the calibration save form that need no window: which kind of
 // input a calibration field gets, what a stored default code stands for,
@@ -40,12 +41,16 @@ Layout layoutFor(int listEntries, int built);
 // The input stands this far below its title label.
 inline constexpr int kInputBelowLabel = 255;
 
+// A number as the host stores it (a decimal point, no group separators);
+// none when the text is no number.
+std::optional<double> storedNumber(const QString& text);
+
 // One input of the form as Save reads it.
 struct Input {
     QString tag;            // field number; blank: not written
     bool dateInput = false; // a date input, which counts when it holds a date
     QDate date;             // a date input's date (invalid: none)
-    QString text;           // any other input's text as shown
+    QString text;           // any other input's text; a number's with a decimal point
     bool visible = true;
 };
 // Column list ("C2323,C2301") and value list ("'Y', '2024-03-05'"): a date

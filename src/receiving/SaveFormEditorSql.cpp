@@ -9,4 +9,8 @@ QString SaveFormFieldsUpdate(const QString& fieldList) {
            General::SQLQuoted(fieldList);
 }
 
+QString StoredSaveFormFields() {
+    return QStringLiteral("Select SaveForm_Fields from qv.ODQ_Options");
+}
+
 } // namespace SaveFormEditorSql

@@ -8,4 +8,7 @@ namespace SaveFormEditorSql {
 // SaveForm_Fields = 'LIST'", the list quoted (apostrophes doubled).
 QString SaveFormFieldsUpdate(const QString& fieldList);
 
+// The field list as stored: "Select SaveForm_Fields from qv.ODQ_Options".
+QString StoredSaveFormFields();
+
 } // namespace SaveFormEditorSql

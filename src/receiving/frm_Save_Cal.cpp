@@ -17,6 +17,7 @@
 #include "platform/Locale.h"
 #include "platform/Twips.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/OneAtATime.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -32,6 +33,8 @@ constexpr int kLabelHeight = 195;
 constexpr int kInputHeight = 315;
 constexpr int kWideInput = 4465;
 constexpr int kDateInput = 1935;
+constexpr int kLowestTemperature = -50;
+constexpr int kHighestTemperature = 100;
 
 void setBackColour(QWidget* w, qint32 vbColour) {
     QPalette p = w->palette();
@@ -93,13 +96,20 @@ void frm_Save_Cal::buildFixedFields() {
     Due_Date = new receiving::DateInput(this);
     Due_Date->setObjectName(QStringLiteral("Due_Date"));
     place(Due_Date, 2960, 375, kDateInput, kInputHeight + 30);
-    tb_Temp = new QLineEdit(this);
+    tb_Temp = new receiving::NumberInput(receiving::NumberInput::Reads::Number, 1, this);
     tb_Temp->setObjectName(QStringLiteral("tb_Temp"));
-    tb_Temp->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Air in a laboratory: a value outside this range is a typing mistake.
+    tb_Temp->setCheck([this](double degrees) {
+        if (degrees >= kLowestTemperature && degrees <= kHighestTemperature)
+            return QString();
+        return tb_Temp->fieldName() + QStringLiteral(": ") + tb_Temp->text().trimmed() +
+               QStringLiteral(" is outside the range of %1 to %2.")
+                   .arg(kLowestTemperature)
+                   .arg(kHighestTemperature);
+    });
     place(tb_Temp, 60, 1275, 1100, kInputHeight + 30);
-    tb_Humidity = new QLineEdit(this);
+    tb_Humidity = new receiving::NumberInput(receiving::NumberInput::Reads::WholeNumber, 0, this);
     tb_Humidity->setObjectName(QStringLiteral("tb_Humidity"));
-    tb_Humidity->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     place(tb_Humidity, 1300, 1275, 1100, kInputHeight + 30);
     for (int i = 0; i < 2; ++i) {
         auto* line = new QFrame(this);
@@ -116,6 +126,8 @@ void frm_Save_Cal::buildFixedFields() {
     for (QPushButton* b : {cmd_Save, cmd_Cancel})
         b->setAutoDefault(false);
     connect(cmd_Save, &QPushButton::clicked, this, &frm_Save_Cal::cmd_Save_Click);
+    // The due date follows the calibration date, whoever changes it.
+    connect(Cal_date, &receiving::DateInput::dateSet, this, &frm_Save_Cal::CalcDueDate);
     connect(cmd_Cancel, &QPushButton::clicked, this, &frm_Save_Cal::cmd_Cancel_Click);
     connect(lb_PassFail, &QComboBox::activated, this, [this] {
         reportErrors(QStringLiteral("frm_Save_Cal.CalcDueDate"), [&] { lb_PassFail_Click(); });
@@ -156,6 +168,10 @@ void frm_Save_Cal::Form_Load() {
     lbl_Pass->setText(General::GetFldTitle(QStringLiteral("2323"), 8));
     lbl_Temp->setText(General::GetFldTitle(QStringLiteral("2311"), 8));
     lbl_Humidity->setText(General::GetFldTitle(QStringLiteral("2312"), 8));
+    Cal_date->setFieldName(lbl_CalDate->text());
+    Due_Date->setFieldName(lbl_DueDate->text());
+    tb_Temp->setFieldName(lbl_Temp->text());
+    tb_Humidity->setFieldName(lbl_Humidity->text());
 
     s.gSaveCalCancelled = true;
     for (QLabel* label : findChildren<QLabel*>()) {
@@ -177,13 +193,13 @@ void frm_Save_Cal::Add_Customized_Fields() {
     const int listEntries = int(s.gOpt_SaveForm_Fields.split(QLatin1Char(',')).size());
     const QStringList fields = SaveCal::fieldsToBuild(s.gOpt_SaveForm_Fields);
     const SaveCal::Layout full = SaveCal::layoutFor(listEntries, int(fields.size()));
-    // The buttons move with the first built field; a field that cannot be
-    // built leaves the window at the size it had.
-    place(cmd_Save, full.buttonsLeft, 375, 1050, 420);
-    place(cmd_Cancel, full.buttonsLeft, 900, 1050, 420);
+    // A field that cannot be built leaves the window at the size it had: the
+    // buttons move only with the window, so that they stay inside it.
     for (int i = 0; i < fields.size(); ++i)
         mBuilt << buildField(fields.at(i), full.rows.at(i));
     setFixedSize(Twips::toPixels(full.width, full.height));
+    place(cmd_Save, full.buttonsLeft, 375, 1050, 420);
+    place(cmd_Cancel, full.buttonsLeft, 900, 1050, 420);
 }
 
 frm_Save_Cal::BuiltField frm_Save_Cal::buildField(const QString& fieldNumber, const QPoint& at) {
@@ -211,6 +227,7 @@ frm_Save_Cal::BuiltField frm_Save_Cal::buildField(const QString& fieldNumber, co
     case SaveCal::Kind::Date: {
         auto* box = new receiving::DateInput(this);
         box->setObjectName(QStringLiteral("DateField%1").arg(index));
+        box->setFieldName(field.title->text());
         box->setPatterns(Localizing::GetLocaleInfo(0, Locale::SShortDate).toLower());
         box->setDate(Clock::today());
         if (!storedText.toLower().isEmpty())
@@ -224,14 +241,18 @@ frm_Save_Cal::BuiltField frm_Save_Cal::buildField(const QString& fieldNumber, co
     case SaveCal::Kind::WholeNumber:
     case SaveCal::Kind::DecimalNumber: {
         const bool whole = field.kind == SaveCal::Kind::WholeNumber;
-        auto* box = new receiving::NumberInput(whole ? 0 : 2, this);
+        using Reads = receiving::NumberInput::Reads;
+        auto* box = new receiving::NumberInput(whole ? Reads::WholeNumber : Reads::Number,
+                                               whole ? 0 : 2, this);
         box->setObjectName(QStringLiteral("NumberField%1").arg(index));
+        box->setFieldName(field.title->text());
         if (!storedText.isEmpty()) {
             defaultColour = true;
+            // The host stores a default as its own text, with a decimal point.
             if (whole)
                 box->setValue(vb::Val(storedText));
-            else
-                box->setText(storedText);
+            else if (const auto v = SaveCal::storedNumber(storedText))
+                box->setValue(*v);
         }
         place(box, at.x(), inputTop, kWideInput, kInputHeight + 30);
         field.input = box;
@@ -365,13 +386,14 @@ void frm_Save_Cal::lb_PassFail_Click() {
         CalcDueDate();
 }
 
+// The due date has followed the date already (dateSet); putting today back
+// recomputes it again.
 void frm_Save_Cal::Cal_date_Change(const QDate& date) {
     if (date.isValid() && date > Clock::today()) {
         ui::msgBox(QStringLiteral("Cal date cannot be in the future"));
+        mCalDatePutBack = true;
         Cal_date->setDate(Clock::today());
-        return;
     }
-    CalcDueDate();
 }
 
 QString frm_Save_Cal::textOf(const QWidget* input) const {
@@ -427,6 +449,8 @@ QList<SaveCal::Input> frm_Save_Cal::inputs() const {
         if (auto* date = qobject_cast<const receiving::DateInput*>(input)) {
             in.dateInput = true;
             in.date = date->date();
+        } else if (auto* number = qobject_cast<const receiving::NumberInput*>(input)) {
+            in.text = number->sqlNumber();
         } else {
             in.text = textOf(input);
         }
@@ -443,11 +467,19 @@ QList<SaveCal::Input> frm_Save_Cal::inputs() const {
 }
 
 void frm_Save_Cal::cmd_Save_Click() {
+    const ui::OneAtATime once(mSaving);
+    if (!once)
+        return;
+    cmd_Save->setEnabled(false);
     reportErrors(QStringLiteral("frm_Save_Cal.cmd_Save_Click"), [&] {
+        // The box being typed in is taken first, with its checks, whichever
+        // way Save was pressed; a date put back stops the save, so that the
+        // user sees what would be saved.
+        mCalDatePutBack = false;
+        if (!receiving::TypedInput::commitAll(*this) || mCalDatePutBack)
+            return;
         if (!requiredFieldsFilled())
             return;
-        // The temperature is quoted like every other value: a pasted text may
-        // carry an apostrophe.
         const SaveCal::Lists lists = SaveCal::saveLists(inputs());
         AppState& s = appState();
         s.gSaveCalColumns = lists.columns;
@@ -455,6 +487,7 @@ void frm_Save_Cal::cmd_Save_Click() {
         s.gSaveCalCancelled = false;
         accept();
     });
+    cmd_Save->setEnabled(true);
 }
 
 void frm_Save_Cal::cmd_Cancel_Click() {
@@ -479,30 +512,12 @@ bool frm_Save_Cal::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(0, box, &QLineEdit::selectAll);
         return false;
     }
-    if (event->type() == QEvent::FocusOut && watched == tb_Temp) {
-        reportErrors(QStringLiteral("frm_Save_Cal.tb_Temp_Validate"), [&] {
-            bool ok = false;
-            const double v = Locale::userLocale().toDouble(tb_Temp->text().trimmed(), &ok);
-            if (ok)
-                tb_Temp->setText(Locale::userLocale().toString(v, 'f', 1));
-        });
-        return false;
-    }
     if (event->type() != QEvent::KeyPress || !widget)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         focusNextChild();
         return true;
-    }
-    if (watched == tb_Temp || watched == tb_Humidity) {
-        const QString text = key->text();
-        if (key->key() == Qt::Key_Backspace || text.isEmpty() || !text.at(0).isPrint())
-            return false;
-        const QChar c = text.at(0);
-        const bool allowed = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-                             (watched == tb_Temp && c == QLatin1Char('-'));
-        return !allowed;
     }
     return false;
 }

@@ -52,8 +52,8 @@ public:
     QComboBox* lb_PassFail = nullptr;
     receiving::DateInput* Cal_date = nullptr;
     receiving::DateInput* Due_Date = nullptr;
-    QLineEdit* tb_Temp = nullptr;
-    QLineEdit* tb_Humidity = nullptr;
+    receiving::NumberInput* tb_Temp = nullptr;
+    receiving::NumberInput* tb_Humidity = nullptr;
     QLabel* lbl_Pass = nullptr;
     QLabel* lbl_CalDate = nullptr;
     QLabel* lbl_DueDate = nullptr;
@@ -83,4 +83,7 @@ private:
 
     QList<BuiltField> mBuilt;
     QList<QFrame*> mSeparators;
+    bool mSaving = false;
+    // The calibration date was put back to today since the flag was cleared.
+    bool mCalDatePutBack = false;
 };

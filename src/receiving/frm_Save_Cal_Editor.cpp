@@ -5,12 +5,17 @@
 #include "SaveFormEditorSql.h"
 #include "SaveFormFields.h"
 #include "core/AppState.h"
+#include "core/ChangedElsewhere.h"
 #include "core/ErrorReporting.h"
 #include "hostdb/Refusals.h"
 #include "hostdb/SharedConnection.h"
 #include "hostdb/WindowPlacement.h"
 #include "platform/Twips.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/GuardedWrite.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/OneAtATime.h"
 #include "platform/ui/Ui.h"
 
 #include <QGuiApplication>
@@ -171,17 +176,13 @@ void frm_Save_Cal_Editor::buildScreen() {
 void frm_Save_Cal_Editor::Form_Load() {
     reportErrors(prefixedLocation("Form_Load"), [&] {
         setWindowIcon(ui::ImageList::icon(QStringLiteral("Sendaway")));
-        Populate_CalFields();
-        // Numbers that are not on offer (twice listed, unknown) drop out here.
-        for (const QString& number :
-             SaveFormFields::storedNumbers(appState().gOpt_SaveForm_Fields)) {
-            const QList<QTreeWidgetItem*> found =
-                lv_AvailableFields->findItems(number, Qt::MatchExactly, FldNum);
-            if (!found.isEmpty())
-                moveRow(*lv_AvailableFields, found.first(), *lv_SelectedFields);
-        }
-        selectAt(*lv_AvailableFields, 0);
-        selectAt(*lv_SelectedFields, 0);
+        mStartedFrom = appState().gOpt_SaveForm_Fields;
+        // No fields is stored as null or as an empty text; the guard of OK
+        // needs to know which.
+        if (appState().gOpt_SaveForm_Fields.isEmpty())
+            if (const QVariant stored = storedFields(); stored.toString().isEmpty())
+                mStartedFrom = stored;
+        showStoredFields();
 
         setMinimumSize(Twips::toPixels(kMinWidth, kMinHeight));
         const QScreen* screen = QGuiApplication::primaryScreen();
@@ -191,6 +192,35 @@ void frm_Save_Cal_Editor::Form_Load() {
         General::CenterForm(*this);
         Resize_Form();
     });
+}
+
+// The stored list in the selected list, in its order; every other field on
+// offer in the available list.
+void frm_Save_Cal_Editor::showStoredFields() {
+    lv_SelectedFields->clear();
+    Populate_CalFields();
+    // Numbers that are not on offer (twice listed, unknown) drop out here.
+    for (const QString& number : SaveFormFields::storedNumbers(appState().gOpt_SaveForm_Fields)) {
+        const QList<QTreeWidgetItem*> found =
+            lv_AvailableFields->findItems(number, Qt::MatchExactly, FldNum);
+        if (!found.isEmpty())
+            moveRow(*lv_AvailableFields, found.first(), *lv_SelectedFields);
+    }
+    selectAt(*lv_AvailableFields, 0);
+    selectAt(*lv_SelectedFields, 0);
+}
+
+QVariant frm_Save_Cal_Editor::storedFields() const {
+    db::Recordset stored =
+        hostdb::sharedConnection().openRecordset(SaveFormEditorSql::StoredSaveFormFields());
+    return stored.eof() ? QVariant() : stored.value(0);
+}
+
+// The list as another workstation stored it: the mirror and both lists follow.
+void frm_Save_Cal_Editor::reloadStoredFields() {
+    mStartedFrom = storedFields();
+    appState().gOpt_SaveForm_Fields = mStartedFrom.isNull() ? QString() : mStartedFrom.toString();
+    showStoredFields();
 }
 
 void frm_Save_Cal_Editor::Populate_CalFields() {
@@ -360,18 +390,43 @@ bool frm_Save_Cal_Editor::lv_SelectedFields_KeyDown(int key) {
 // ---------------------------------------------------------------- closing
 
 void frm_Save_Cal_Editor::OKButton_Click() {
+    const ui::OneAtATime once(mSaving);
+    if (!once)
+        return;
+    OKButton->setEnabled(false);
     reportErrors(location("OKButton_Click"), [&] {
         const QString value = SaveFormFields::storedValue(selectedNumbers());
         // Stored first: a refused update keeps the editor open with the
-        // arrangement, and the mirror keeps what the table holds.
-        if (!General::RunOrTell(hostdb::sharedConnection(),
-                                SaveFormEditorSql::SaveFormFieldsUpdate(value),
-                                QStringLiteral("The calibration form's fields could not be saved:"),
-                                QStringLiteral("The stored list of fields has not been changed.")))
+        // arrangement, and the mirror keeps what the table holds. The update
+        // changes the list only where it still is the one this visit started
+        // from: another workstation's choice is never overwritten unseen.
+        db::Connection& conn = hostdb::sharedConnection();
+        bool changedElsewhere = false;
+        const bool stored = General::RunOrTell(
+            conn,
+            [&] {
+                try {
+                    db::executeGuarded(conn, SaveFormEditorSql::SaveFormFieldsUpdate(value),
+                                       {{QStringLiteral("SaveForm_Fields"), mStartedFrom}});
+                } catch (const db::DbError& e) {
+                    if (!db::isChangedElsewhere(e))
+                        throw;
+                    changedElsewhere = true;
+                }
+            },
+            QStringLiteral("The calibration form's fields could not be saved:"),
+            QStringLiteral("The stored list of fields has not been changed."));
+        if (changedElsewhere) {
+            if (ChangedElsewhere::offerReload(QStringLiteral("The calibration save form")))
+                reloadStoredFields();
+            return;
+        }
+        if (!stored)
             return;
         appState().gOpt_SaveForm_Fields = value;
         accept();
     });
+    OKButton->setEnabled(true);
 }
 
 void frm_Save_Cal_Editor::CancelButton_Click() {

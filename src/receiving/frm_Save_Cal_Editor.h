@@ -2,6 +2,8 @@
 
 #include "platform/ui/Screen.h"
 
+#include <QVariant>
+
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -56,10 +58,17 @@ protected:
 private:
     void buildScreen();
     void Form_Load();
+    void showStoredFields();
+    void reloadStoredFields();
+    QVariant storedFields() const;
     void Resize_Form();
     void sortAvailableByNumber();
     bool lv_AvailableFields_KeyDown(int key);
     bool lv_SelectedFields_KeyDown(int key);
 
     bool mAscending = true;
+    bool mSaving = false;
+    // The stored list this visit started from: OK changes it only while the
+    // table still holds it.
+    QVariant mStartedFrom;
 };

@@ -19,6 +19,7 @@
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/OneAtATime.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -66,32 +67,23 @@ void setInactive(QWidget* box, bool inactive) {
 
 frm_Stuffs_Back::frm_Stuffs_Back(QWidget* parent, std::function<void(bool)> lockMenu,
                                  std::function<void()> showMetrics)
-    : ui::Screen(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                             Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : OpenListScreen(parent, QStringLiteral("frm_Stuffs_Back"), QStringLiteral("Stuff's back...")),
       mLockMenu(std::move(lockMenu)), mShowMetrics(std::move(showMetrics)) {
-    setObjectName(QStringLiteral("frm_Stuffs_Back"));
-    setWindowTitle(QStringLiteral("Stuff's back..."));
     buildControls();
     reportErrors(QStringLiteral("frm_StuffsBack.Form_Load"), [&] { Form_Load(); });
 }
 
-frm_Stuffs_Back::~frm_Stuffs_Back() {
-    // The grid outlives the row sets by a moment; it must not read them then.
-    mModel->show(nullptr);
-}
-
 void frm_Stuffs_Back::buildControls() {
-    mModel = new receiving::OpenWorkOrderModel(this);
-    Grid = receiving::makeOpenListGrid(mModel);
-
-    auto* openItems = receiving::openItemsPanel(Grid);
-
-    lbl_AssetNumber = receiving::makeDescriptionLabel();
+    auto* openItems = buildOpenList();
 
     TDBDate1 = new receiving::DateInput;
     TDBDate1->setObjectName(QStringLiteral("TDBDate1"));
-    TDBNumber1 = new receiving::NumberInput(2);
+    TDBDate1->setFieldName(QStringLiteral("Receive Date"));
+    TDBDate1->setCheck(
+        [this](const QDate& date) { return receiveDateRefusal(date, selectedRows()); });
+    TDBNumber1 = new receiving::NumberInput(receiving::NumberInput::Reads::Amount, 2);
     TDBNumber1->setObjectName(QStringLiteral("TDBNumber1"));
+    TDBNumber1->setFieldName(QStringLiteral("Final Cost"));
     txtFields2 = new QLineEdit;
     txtFields2->setObjectName(QStringLiteral("txtFields2"));
     txtFields3 = new QLineEdit;
@@ -153,8 +145,6 @@ void frm_Stuffs_Back::buildControls() {
     layout->addLayout(bottom);
     // A fixed border: the screen keeps its size.
     setFixedSize(920, 640);
-
-    lineMarker = new receiving::RowMarker(this);
 
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
         reportErrors(QStringLiteral("frm_StuffsBack.Grid_HeadClick"), [&] { Grid_HeadClick(c); });
@@ -253,7 +243,7 @@ void frm_Stuffs_Back::AutoSizeGrid() {
 }
 
 void frm_Stuffs_Back::showEvent(QShowEvent* event) {
-    ui::Screen::showEvent(event);
+    OpenListScreen::showEvent(event);
     if (mFirstActivate)
         reportErrors(QStringLiteral("Sendaway.frm_Stuffs_Back.Form_Activate"),
                      [&] { Form_Activate(); });
@@ -270,7 +260,7 @@ void frm_Stuffs_Back::Form_Activate() {
 }
 
 void frm_Stuffs_Back::resizeEvent(QResizeEvent* event) {
-    ui::Screen::resizeEvent(event);
+    OpenListScreen::resizeEvent(event);
     ignoreErrors([&] { PositionLineMarker(); });
 }
 
@@ -293,23 +283,20 @@ QList<int> frm_Stuffs_Back::selectedRows() const {
     return rows;
 }
 
-void frm_Stuffs_Back::moveToGridRow() {
-    const int row = Grid->currentIndex().row();
-    if (row >= 0 && row < rsDisp.recordCount())
-        rsDisp.setAbsolutePosition(row + 1);
-}
-
 void frm_Stuffs_Back::Grid_RowColChange() {
-    if (selectedRows().size() > 1) {
+    const QList<int> selected = selectedRows();
+    if (selected.size() > 1) {
         lbl_AssetNumber->clear();
         PositionLineMarker();
         return;
     }
     if (rsDisp.recordCount() == 0)
         return;
-    moveToGridRow();
-    if (rsDisp.bof() || rsDisp.eof())
+    // The row a close acts on: the selected one, else the current one.
+    const int row = selected.isEmpty() ? Grid->currentIndex().row() : selected.first();
+    if (row < 0 || row >= rsDisp.recordCount())
         return;
+    rsDisp.setAbsolutePosition(row + 1);
     lbl_AssetNumber->setText(receiving::describeItem(rsDisp));
 
     mBinding = true;
@@ -390,7 +377,7 @@ void frm_Stuffs_Back::cmdGetFilename_Click() {
 void frm_Stuffs_Back::chkMultiItemClose_Click() {
     const bool on = multiClose();
     if (on) {
-        TDBNumber1->clear();
+        TDBNumber1->setValue(std::nullopt);
         txtFields2->clear();
         txtFields3->clear();
     }
@@ -445,6 +432,29 @@ void frm_Stuffs_Back::insertIntoNotes(bool withTime) {
 
 // ---------------------------------------------------------------- closing
 
+QString frm_Stuffs_Back::receiveDateRefusal(const QDate& date, const QList<int>& rows) const {
+    if (!date.isValid())
+        return {};
+    // The dates of the message as the program shows dates everywhere.
+    auto shown = [](const QDate& d) {
+        return Locale::formatDate(d, appState().gDateFormat, Locale::userLocale());
+    };
+    const QString field = TDBDate1->fieldName() + QStringLiteral(": ");
+    if (date > Clock::today())
+        return field + shown(date) + QStringLiteral(" is in the future (today is ") +
+               shown(Clock::today()) + QStringLiteral(").");
+    // A receive date before the ship date gives a vendor negative days out.
+    const int shipColumn = rsDisp.fieldIndex(QStringLiteral("Ship Date"));
+    for (int row : rows) {
+        const QDate shipped = rsDisp.valueAt(row, shipColumn).toDate();
+        if (shipped.isValid() && date < shipped)
+            return field + shown(date) + QStringLiteral(" is before the ship date ") +
+                   shown(shipped) + QStringLiteral(" of work order ") +
+                   vb::CStr(rsDisp.valueAt(row, 4)) + QLatin1Char('.');
+    }
+    return {};
+}
+
 ReceivingSql::CloseData frm_Stuffs_Back::closeData() const {
     ReceivingSql::CloseData data;
     data.receiveDate = TDBDate1->date();
@@ -457,9 +467,9 @@ ReceivingSql::CloseData frm_Stuffs_Back::closeData() const {
     return data;
 }
 
-CheckIn::Row frm_Stuffs_Back::currentRow() const {
-    return {vb::CStr(rsDisp.value(QStringLiteral("mtag"))),
-            vb::CStr(rsDisp.value(QStringLiteral("wTag")))};
+CheckIn::Row frm_Stuffs_Back::rowAt(int row) const {
+    return {vb::CStr(rsDisp.valueAt(row, rsDisp.fieldIndex(QStringLiteral("mtag")))),
+            vb::CStr(rsDisp.valueAt(row, rsDisp.fieldIndex(QStringLiteral("wTag"))))};
 }
 
 void frm_Stuffs_Back::setCloseButtons(bool enabled) {
@@ -475,22 +485,23 @@ void frm_Stuffs_Back::JustCloseWorkOrder() {
             Grid->setFocus();
             return;
         }
-        const auto statements = CheckIn::closeStatements({currentRow()}, closeData(),
+        const int row = int(rsDisp.absolutePosition()) - 1;
+        const auto statements = CheckIn::closeStatements({rowAt(row)}, closeData(),
                                                          CheckIn::statusUpdateOfOptions(), false);
-        mClosedOK = CheckIn::runClose(hostdb::sharedConnection(), statements);
+        mClosedElsewhere = CheckIn::runClose(hostdb::sharedConnection(), statements);
+        mClosedOK = mClosedElsewhere < 0;
     });
 }
 
 void frm_Stuffs_Back::CloseMultipleWorkorders() {
     setCloseButtons(false);
     QList<CheckIn::Row> rows;
-    for (int row : selectedRows()) {
-        rsDisp.setAbsolutePosition(row + 1);
-        rows << currentRow();
-    }
+    for (int row : mRowsToClose)
+        rows << rowAt(row);
     const auto statements =
         CheckIn::closeStatements(rows, closeData(), CheckIn::statusUpdateOfOptions(), true);
-    mClosedOK = CheckIn::runClose(hostdb::sharedConnection(), statements);
+    mClosedElsewhere = CheckIn::runClose(hostdb::sharedConnection(), statements);
+    mClosedOK = mClosedElsewhere < 0;
 }
 
 bool frm_Stuffs_Back::collectItemValues() {
@@ -540,29 +551,59 @@ void frm_Stuffs_Back::CreateCalRecord() {
         }
         r.saveCalColumns = s.gSaveCalColumns;
         r.saveCalValues = s.gSaveCalValues;
-        mCalOK =
-            CheckIn::runOneRow(hostdb::sharedConnection(),
-                               ReceivingSql::CreateCalRecord(options, r, Locale::userLocale()));
+        mCalOK = CheckIn::runOneRow(hostdb::sharedConnection(),
+                                    ReceivingSql::CreateCalRecord(options, r));
     });
 }
 
 void frm_Stuffs_Back::CloseWO_Cal_Click(int index) {
+    const ui::OneAtATime once(mClosing);
+    if (!once)
+        return;
+    // A second click must find the buttons off before anything lets events run.
+    setCloseButtons(false);
+    closeClick(index);
+    if (!mUnloaded && rsDisp.isOpen() && rsDisp.recordCount() > 0)
+        setCloseButtons(true);
+}
+
+void frm_Stuffs_Back::closeClick(int index) {
     mClosedOK = false;
     mCalOK = false;
+    mClosedElsewhere = -1;
+    // What is typed counts as the user meant it, or the click stops here.
+    if (!receiving::TypedInput::commitAll(*this))
+        return;
+    const QList<int> selected = selectedRows();
+    if (selected.isEmpty()) {
+        ui::msgBox(QStringLiteral("No work order is selected. Select the work order to close in "
+                                  "the list."),
+                   ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Notice"));
+        Grid->setFocus();
+        return;
+    }
+    mRowsToClose = index == 0 ? selected.mid(0, 1) : selected;
+    const QString dateRefusal = receiveDateRefusal(TDBDate1->date(), mRowsToClose);
+    if (!dateRefusal.isEmpty()) {
+        TDBDate1->refuse(dateRefusal);
+        return;
+    }
+
     const int rememberedRow = Grid->currentIndex().row();
     const int rememberedColumn = std::max(0, Grid->currentIndex().column());
     const db::Recordset::Bookmark mark = rsDisp.bof() || rsDisp.eof() ? -1 : rsDisp.bookmark();
+    QList<db::Recordset::Bookmark> closing;
+    for (int row : mRowsToClose)
+        closing << rsDisp.bookmarkAt(row);
+    rsDisp.setAbsolutePosition(mRowsToClose.first() + 1);
     ui::setBusy(true);
     db::Connection& conn = hostdb::sharedConnection();
-    bool several = false;
     bool cancelled = false;
     reportErrors(QStringLiteral("frm_Stuffs_Back.CloseWO_Cal_Click"), [&] {
-        moveToGridRow();
         if (index == 1) {
             mCalOK = true;
-            several = selectedRows().size() >= 2;
             conn.beginTrans();
-            if (several)
+            if (mRowsToClose.size() >= 2)
                 CloseMultipleWorkorders();
             else
                 JustCloseWorkOrder();
@@ -585,7 +626,8 @@ void frm_Stuffs_Back::CloseWO_Cal_Click(int index) {
         while (conn.state() == db::Connection::State::Executing)
             ui::doEvents();
         JustCloseWorkOrder();
-        CreateCalRecord();
+        if (mClosedOK)
+            CreateCalRecord();
     });
     if (cancelled) {
         ui::setBusy(false);
@@ -600,59 +642,119 @@ void frm_Stuffs_Back::CloseWO_Cal_Click(int index) {
                      [&] { conn.rollbackTrans(); });
     flash(CloseWO_Cal[index], closed ? kGreen : kRed);
     if (closed) {
-        removeClosedRows(several);
-        TDBNumber1->clear();
+        removeClosedRows(closing);
+        TDBNumber1->setValue(std::nullopt);
         txtFields2->clear();
         txtFields3->clear();
         if (mShowMetrics)
             mShowMetrics();
+    } else if (mClosedElsewhere >= 0 && mClosedElsewhere < mRowsToClose.size()) {
+        closedElsewhere(mRowsToClose.at(mClosedElsewhere));
+        return;
     }
     afterClick(rememberedRow, rememberedColumn);
 }
 
-void frm_Stuffs_Back::flash(QPushButton* button, const QColor& colour) {
-    button->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour.name()));
-    button->repaint();
-    ui::pause(250);
-    button->setStyleSheet(QString());
+// Another workstation closed (or deleted) a work order of the click since the
+// list was read: the user learns which one, and the list is read again so
+// that a new click does not fail on it too. What the user typed stays.
+void frm_Stuffs_Back::closedElsewhere(int row) {
+    const QString number = vb::CStr(rsDisp.valueAt(row, 4));
+    const QString asset = vb::CStr(rsDisp.valueAt(row, 6));
+    ui::setBusy(false);
+    ui::msgBox(QStringLiteral("Work order ") + number + QStringLiteral(" (asset ") + asset +
+                   QStringLiteral(") was closed or deleted on another workstation since the "
+                                  "list was read. Nothing was saved. The list now shows the "
+                                  "work orders that are still open."),
+               ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Notice"));
+    readListAgain();
 }
 
-void frm_Stuffs_Back::removeClosedRows(bool several) {
-    if (several) {
-        QList<db::Recordset::Bookmark> marks;
-        for (int row : selectedRows())
-            marks << rsDisp.bookmarkAt(row);
-        for (db::Recordset::Bookmark mark : marks) {
-            rsDisp.setBookmark(mark);
-            rsDisp.deleteCurrent();
-        }
-        Grid->clearSelection();
-    } else {
-        moveToGridRow();
+void frm_Stuffs_Back::readListAgain() {
+    const std::optional<double> cost = TDBNumber1->value();
+    const QString certNumber = txtFields2->text();
+    const QString certFile = txtFields3->text();
+    const QString notes = txtFields5->toPlainText();
+    const bool notesDirty = mNotesDirty;
+    const int wTagColumn = rsDisp.fieldIndex(QStringLiteral("wTag"));
+    const QString currentTag =
+        Grid->currentIndex().isValid()
+            ? vb::CStr(rsDisp.valueAt(Grid->currentIndex().row(), wTagColumn))
+            : QString();
+    QStringList selectedTags;
+    for (int row : selectedRows())
+        selectedTags << vb::CStr(rsDisp.valueAt(row, wTagColumn));
+    const int column = std::max(0, Grid->currentIndex().column());
+
+    mModel->show(nullptr);
+    const bool read = Open_Disp_RS();
+    Open_WO();
+    receiving::showOpenList(*Grid, *mModel, &rsDisp);
+    if (!read || rsDisp.recordCount() == 0) {
+        noRemainingItems();
+        return;
+    }
+    auto rowOf = [&](const QString& tag) {
+        for (int r = 0; r < rsDisp.recordCount(); ++r)
+            if (vb::CStr(rsDisp.valueAt(r, wTagColumn)) == tag)
+                return r;
+        return -1;
+    };
+    selectRow(std::max(0, rowOf(currentTag)), column);
+    if (multiClose())
+        for (const QString& tag : selectedTags)
+            if (const int r = rowOf(tag); r >= 0)
+                Grid->selectionModel()->select(mModel->index(r, 0), QItemSelectionModel::Select |
+                                                                        QItemSelectionModel::Rows);
+    mBinding = true;
+    if (!multiClose()) {
+        TDBNumber1->setValue(cost);
+        txtFields2->setText(certNumber);
+        txtFields3->setText(certFile);
+    }
+    txtFields5->setPlainText(notes);
+    mBinding = false;
+    mNotesDirty = notesDirty;
+    AutoSizeGrid();
+    Grid->setFocus();
+    PositionLineMarker();
+}
+
+void frm_Stuffs_Back::removeClosedRows(const QList<db::Recordset::Bookmark>& closed) {
+    for (db::Recordset::Bookmark mark : closed) {
+        rsDisp.setBookmark(mark);
         rsDisp.deleteCurrent();
     }
+    if (closed.size() > 1)
+        Grid->clearSelection();
     mModel->refresh();
     if (!rsDisp.eof())
         rsDisp.moveNext();
+    PositionLineMarker();
 }
 
 void frm_Stuffs_Back::afterClick(int rememberedRow, int rememberedColumn) {
     const int left = rsDisp.recordCount();
-    if (left > 0) {
-        Grid->setFocus();
-        setCloseButtons(true);
-        const int row = rememberedRow >= 0 && rememberedRow < left ? rememberedRow : left - 1;
-        // After a failed multi-close the rows stay selected for another try.
-        if (multiClose() && !selectedRows().isEmpty())
-            Grid->selectionModel()->setCurrentIndex(mModel->index(row, rememberedColumn),
-                                                    QItemSelectionModel::NoUpdate);
-        else
-            selectRow(row, rememberedColumn);
-        ui::setBusy(false);
+    if (left == 0) {
+        noRemainingItems();
         return;
     }
+    Grid->setFocus();
+    setCloseButtons(true);
+    const int row = rememberedRow >= 0 && rememberedRow < left ? rememberedRow : left - 1;
+    // After a failed multi-close the rows stay selected for another try.
+    if (multiClose() && !selectedRows().isEmpty())
+        Grid->selectionModel()->setCurrentIndex(mModel->index(row, rememberedColumn),
+                                                QItemSelectionModel::NoUpdate);
+    else
+        selectRow(row, rememberedColumn);
+    ui::setBusy(false);
+}
+
+void frm_Stuffs_Back::noRemainingItems() {
     setCloseButtons(false);
     lbl_AssetNumber->clear();
+    PositionLineMarker();
     for (QWidget* w : findChildren<QWidget*>())
         ignoreErrors([&] { w->setEnabled(false); });
     ui::msgBox(QStringLiteral("No remaining items"), ui::Buttons::Ok, ui::Icon::Warning,
@@ -672,5 +774,5 @@ void frm_Stuffs_Back::done(int result) {
         reportErrors(QStringLiteral("frm_StuffsBack.Form_Unload"),
                      [&] { General::SaveWindowMetrics(*this); });
     }
-    ui::Screen::done(result);
+    OpenListScreen::done(result);
 }

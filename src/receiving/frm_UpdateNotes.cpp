@@ -6,12 +6,16 @@
 #include "ReceivingSql.h"
 #include "RowMarker.h"
 #include "core/AppState.h"
+#include "core/ChangedElsewhere.h"
 #include "core/ErrorReporting.h"
 #include "core/VbConvert.h"
 #include "core/WindowMetrics.h"
 #include "hostdb/SharedConnection.h"
 #include "hostdb/WindowPlacement.h"
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/GuardedWrite.h"
+#include "platform/ui/OneAtATime.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
@@ -27,29 +31,21 @@ namespace {
 
 const QColor kGreen(0, 192, 0);
 
+QString textOf(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString();
+}
+
 } // namespace
 
 frm_UpdateNotes::frm_UpdateNotes(QWidget* parent, std::function<void(bool)> lockMenu)
-    : ui::Screen(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                             Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : OpenListScreen(parent, QStringLiteral("frm_UpdateNotes"), QStringLiteral("Update...")),
       mLockMenu(std::move(lockMenu)) {
-    setObjectName(QStringLiteral("frm_UpdateNotes"));
-    setWindowTitle(QStringLiteral("Update..."));
     buildControls();
     reportErrors(QStringLiteral("frm_Update.Form_Load"), [&] { Form_Load(); });
 }
 
-frm_UpdateNotes::~frm_UpdateNotes() {
-    // The grid outlives the row sets by a moment; it must not read them then.
-    mModel->show(nullptr);
-}
-
 void frm_UpdateNotes::buildControls() {
-    mModel = new receiving::OpenWorkOrderModel(this);
-    Grid = receiving::makeOpenListGrid(mModel);
-    auto* openItems = receiving::openItemsPanel(Grid);
-
-    lbl_AssetNumber = receiving::makeDescriptionLabel();
+    auto* openItems = buildOpenList();
 
     txtFields5 = receiving::makeNotesBox(150);
     auto* notes = new QGroupBox(QStringLiteral("Notes..."));
@@ -72,8 +68,6 @@ void frm_UpdateNotes::buildControls() {
     // A fixed border: the screen keeps its size.
     setFixedSize(920, 600);
 
-    lineMarker = new receiving::RowMarker(this);
-
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
         reportErrors(QStringLiteral("frm_Update.Grid_HeadClick"), [&] { Grid_HeadClick(c); });
     });
@@ -85,7 +79,7 @@ void frm_UpdateNotes::buildControls() {
         reportErrors(QStringLiteral("Sendaway.frm_Stuffs_Back.txtFields_Change"),
                      [&] { notesChanged(); });
     });
-    connect(cmd_Update, &QPushButton::clicked, this, [this] { Update_WO(selectedTag()); });
+    connect(cmd_Update, &QPushButton::clicked, this, &frm_UpdateNotes::cmd_Update_Click);
     txtFields5->installEventFilter(this);
 }
 
@@ -134,7 +128,7 @@ void frm_UpdateNotes::Open_WO() {
 }
 
 void frm_UpdateNotes::showEvent(QShowEvent* event) {
-    ui::Screen::showEvent(event);
+    OpenListScreen::showEvent(event);
     reportErrors(QStringLiteral("Sendaway.frm_Stuffs_Back.Form_Activate"),
                  [&] { Form_Activate(); });
 }
@@ -149,7 +143,7 @@ void frm_UpdateNotes::Form_Activate() {
 }
 
 void frm_UpdateNotes::resizeEvent(QResizeEvent* event) {
-    ui::Screen::resizeEvent(event);
+    OpenListScreen::resizeEvent(event);
     ignoreErrors([&] { PositionLineMarker(); });
 }
 
@@ -160,41 +154,70 @@ QString frm_UpdateNotes::selectedTag() const {
     return vb::CStr(rsDisp.valueAt(row, rsDisp.fieldIndex(QStringLiteral("wTag"))));
 }
 
+QString frm_UpdateNotes::selectedWorkOrderNumber() const {
+    const int row = Grid->currentIndex().row();
+    if (row < 0 || row >= rsDisp.recordCount())
+        return QString();
+    return vb::CStr(rsDisp.valueAt(row, 4));
+}
+
 void frm_UpdateNotes::Grid_RowColChange() {
     if (rsDisp.recordCount() == 0)
         return;
-    const bool dirty = mNotesDirty;
     const int row = Grid->currentIndex().row();
     if (row < 0 || row >= rsDisp.recordCount())
         return;
     rsDisp.setAbsolutePosition(row + 1);
     lbl_AssetNumber->setText(receiving::describeItem(rsDisp) + QLatin1Char(' '));
-    mBinding = true;
+    // Notes typed for the work order that stays selected (a header click that
+    // leaves it first) stay in the box: reading the copy again would drop them.
+    const bool keepTyping = mNotesDirty && selectedTag() == mBoundTag;
+    if (!keepTyping) {
+        mBoundTag = selectedTag();
+        mBoundNumber = selectedWorkOrderNumber();
+        showBoundNotes();
+    }
+    PositionLineMarker();
+}
+
+// The bound work order's notes as the copy read with the list holds them.
+void frm_UpdateNotes::showBoundNotes() {
+    mBoundNotes = QVariant();
     if (rsWO.isOpen()) {
         rsWO.setFilter(QString());
-        rsWO.setFilter(QStringLiteral("wTag = '") + selectedTag() + QLatin1Char('\''));
-        const QVariant notes =
-            rsWO.bof() || rsWO.eof() ? QVariant() : rsWO.value(QStringLiteral("Notes"));
-        txtFields5->setPlainText(notes.isNull() ? QString() : notes.toString());
+        rsWO.setFilter(QStringLiteral("wTag = '") + mBoundTag + QLatin1Char('\''));
+        if (!rsWO.bof() && !rsWO.eof())
+            mBoundNotes = rsWO.value(QStringLiteral("Notes"));
     }
+    mBinding = true;
+    txtFields5->setPlainText(textOf(mBoundNotes));
     mBinding = false;
-    mBoundTag = selectedTag();
+    mNotesDirty = false;
     cmd_Update->setEnabled(false);
-    PositionLineMarker();
-    mNotesDirty = dirty;
 }
 
 // Typing that was not yet written would vanish when the box shows another
 // work order's notes: the user decides, before the box changes, whether it is
-// written to the work order it was typed for.
+// written to the work order it was typed for. When it could not be written
+// and the user keeps it, the list goes back to that work order.
 void frm_UpdateNotes::keepTypedNotes() {
-    if (!cmd_Update->isEnabled() || mBoundTag.isEmpty() || mBoundTag == selectedTag())
+    if (!mNotesDirty || mBoundTag.isEmpty() || mBoundTag == selectedTag())
         return;
     const ui::Answer answer =
         ui::msgBox(QStringLiteral("Save the changed notes before moving to another work order?"),
                    ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Warning"));
-    if (answer == ui::Answer::Yes)
-        Update_WO(mBoundTag);
+    if (answer != ui::Answer::Yes)
+        return;
+    const ui::OneAtATime once(mSaving);
+    if (!once)
+        return;
+    if (Update_WO(QStringLiteral("frm_UpdateNotes.cmd_Update_Click")) || !mNotesDirty)
+        return;
+    for (int r = 0; r < rsDisp.recordCount(); ++r)
+        if (vb::CStr(rsDisp.valueAt(r, rsDisp.fieldIndex(QStringLiteral("wTag")))) == mBoundTag) {
+            receiving::selectGridRow(*Grid, r, std::max(0, Grid->currentIndex().column()));
+            return;
+        }
 }
 
 void frm_UpdateNotes::notesChanged() {
@@ -204,23 +227,60 @@ void frm_UpdateNotes::notesChanged() {
     mNotesDirty = true;
 }
 
-bool frm_UpdateNotes::Update_WO(const QString& tag) {
+void frm_UpdateNotes::cmd_Update_Click() {
+    const ui::OneAtATime once(mSaving);
+    if (!once)
+        return;
+    Update_WO(QStringLiteral("frm_UpdateNotes.cmd_Update_Click"));
+}
+
+bool frm_UpdateNotes::Update_WO(const QString& location) {
     cmd_Update->setEnabled(false);
-    return reportErrors(QStringLiteral("frm_UpdateNotes.cmd_Update_Click"), [&] {
+    bool written = false;
+    mConflict = false;
+    reportErrors(location, [&] {
         const QString notes = txtFields5->toPlainText();
-        hostdb::sharedConnection().execute(ReceivingSql::Update_WO(notes, tag));
+        try {
+            db::executeGuarded(hostdb::sharedConnection(),
+                               ReceivingSql::Update_WO(notes, mBoundTag),
+                               {{QStringLiteral("notes"), mBoundNotes}});
+        } catch (const db::DbError& e) {
+            if (!db::isChangedElsewhere(e))
+                throw;
+            mConflict = true;
+            if (ChangedElsewhere::offerReload(QStringLiteral("The notes of work order ") +
+                                              mBoundNumber))
+                reloadBoundNotes();
+            else
+                cmd_Update->setEnabled(true);
+            return;
+        }
         // The work orders were read once: the copy must show what is now
         // stored, or coming back to this row would bring the old notes back.
         if (rsWO.isOpen() && !rsWO.bof() && !rsWO.eof()) {
             rsWO.setValue(QStringLiteral("Notes"), notes);
             rsWO.update();
         }
-        cmd_Update->setStyleSheet(QStringLiteral("background-color: %1;").arg(kGreen.name()));
-        cmd_Update->repaint();
-        ui::pause(250);
-        cmd_Update->setStyleSheet(QString());
+        mBoundNotes = notes;
+        mNotesDirty = false;
+        written = true;
+        flash(cmd_Update, kGreen);
         Grid->setFocus();
     });
+    return written;
+}
+
+// The bound work order's notes as the database now holds them, in the box and
+// in the copy.
+void frm_UpdateNotes::reloadBoundNotes() {
+    db::Recordset stored =
+        hostdb::sharedConnection().openRecordset(ReceivingSql::WorkOrderNotes(mBoundTag));
+    const QVariant notes = stored.eof() ? QVariant() : stored.value(0);
+    if (rsWO.isOpen() && !rsWO.bof() && !rsWO.eof()) {
+        rsWO.setValue(QStringLiteral("Notes"), notes);
+        rsWO.update();
+    }
+    showBoundNotes();
 }
 
 void frm_UpdateNotes::Grid_HeadClick(int column) {
@@ -266,19 +326,24 @@ bool frm_UpdateNotes::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frm_UpdateNotes::reject() {
+    // Closing while the notes are being written waits for the write's end.
+    if (mSaving)
+        return;
     if (mLoaded && !mUnloaded && mNotesDirty) {
         const ui::Answer answer =
             ui::msgBox(QStringLiteral("Save changed before closing?"), ui::Buttons::YesNoCancel,
                        ui::Icon::Warning, QStringLiteral("Warning"));
         if (answer == ui::Answer::Cancel)
             return;
-        if (answer == ui::Answer::Yes)
-            reportErrors(QStringLiteral("frm_Update.Form_QueryUnload"), [&] {
-                hostdb::sharedConnection().execute(
-                    ReceivingSql::Update_WO(txtFields5->toPlainText(), selectedTag()));
-            });
+        if (answer == ui::Answer::Yes) {
+            const ui::OneAtATime once(mSaving);
+            // Notes changed on another workstation meanwhile keep the screen
+            // open: nothing was written, and the user has seen why.
+            if (!Update_WO(QStringLiteral("frm_Update.Form_QueryUnload")) && mConflict)
+                return;
+        }
     }
-    ui::Screen::reject();
+    OpenListScreen::reject();
 }
 
 void frm_UpdateNotes::done(int result) {
@@ -292,5 +357,5 @@ void frm_UpdateNotes::done(int result) {
         reportErrors(QStringLiteral("frm_Update.Form_Unload"),
                      [&] { General::SaveWindowMetrics(*this); });
     }
-    ui::Screen::done(result);
+    OpenListScreen::done(result);
 }

@@ -1,40 +1,27 @@
 #pragma once
 
-#include "platform/db/Recordset.h"
-#include "platform/ui/Screen.h"
+#include "OpenListScreen.h"
 
+#include <QVariant>
 #include <functional>
 
-class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QTableView;
-
-namespace receiving {
-class OpenWorkOrderModel;
-class RowMarker;
-} // namespace receiving
 
 // The notes screen "Update...": the open work orders as the check-in screen
 // lists them and the selected one's notes, written by "&Update Notes". The
-// list and the work orders are read once; only the notes statement writes.
-class frm_UpdateNotes : public ui::Screen {
+// list and the work orders are read once; only the notes statement writes,
+// and only over the notes it was read with.
+class frm_UpdateNotes : public receiving::OpenListScreen {
     Q_OBJECT
 
 public:
     explicit frm_UpdateNotes(QWidget* parent = nullptr, std::function<void(bool)> lockMenu = {});
-    ~frm_UpdateNotes() override;
 
-    // False when the screen closed itself while loading (nothing to show).
-    bool isLoaded() const { return mLoaded; }
     bool notesDirty() const { return mNotesDirty; }
-    const db::Recordset& listRows() const { return rsDisp; }
 
-    QTableView* Grid = nullptr;
-    QLabel* lbl_AssetNumber = nullptr;
     QPlainTextEdit* txtFields5 = nullptr; // Notes
     QPushButton* cmd_Update = nullptr;
-    receiving::RowMarker* lineMarker = nullptr;
 
     void done(int result) override;
     void reject() override;
@@ -54,21 +41,27 @@ private:
     void Grid_HeadClick(int column);
     void PositionLineMarker();
     void notesChanged();
-    // Writes the notes box into the work order tagged tag; false when it failed.
-    bool Update_WO(const QString& tag);
+    void cmd_Update_Click();
+    // Writes the notes box into the bound work order, over the notes it was
+    // read with; false when nothing was written.
+    bool Update_WO(const QString& location);
     void keepTypedNotes();
+    void showBoundNotes();
+    void reloadBoundNotes();
     QString selectedTag() const;
+    QString selectedWorkOrderNumber() const;
 
-    db::Recordset rsDisp;
-    db::Recordset rsWO;
-    receiving::OpenWorkOrderModel* mModel = nullptr;
     std::function<void(bool)> mLockMenu;
 
-    bool mLoaded = false;
-    bool mUnloaded = false;
     bool mBinding = false;
-    // The work order whose notes the box shows.
+    bool mSaving = false;
+    // The last write found the notes changed on another workstation.
+    bool mConflict = false;
+    // The work order whose notes the box shows, its number, and its notes as
+    // read (or as last written from here).
     QString mBoundTag;
+    QString mBoundNumber;
+    QVariant mBoundNotes;
     bool mNotesDirty = false;
     int mLastSortColumn = -1;
 };

@@ -16,6 +16,7 @@
 #include "support/ErrorLocations.h"
 #include "support/HostFixture.h"
 #include "support/OwnTablesSeed.h"
+#include "support/QtPrinters.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,6 +38,64 @@ inline void typeIntoFocused(QWidget* box, const QString& text) {
     QCoreApplication::processEvents();
     for (QChar c : text)
         QTest::keyClick(QApplication::focusWidget(), char(c.unicode()));
+}
+
+// Ways a user saves from the box being typed in.
+enum class SaveBy { Click, Enter, AltKey };
+inline const char* toString(SaveBy way) {
+    switch (way) {
+    case SaveBy::Click:
+        return "click";
+    case SaveBy::Enter:
+        return "Enter";
+    case SaveBy::AltKey:
+        return "Alt key";
+    }
+    return "";
+}
+
+// Replaces a box's text as a user does: into the box, everything selected,
+// deleted, then typed key by key.
+inline void retypeInto(QWidget* box, const QString& text) {
+    box->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    for (QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), char(c.unicode()));
+}
+
+// Saves from the focused box: a click on the button; Enter in the box (which
+// moves on as Tab) and then Enter on the button; or the button's Alt key
+// while the box keeps the focus.
+inline void saveFromFocusedBox(QPushButton* save, SaveBy way) {
+    switch (way) {
+    case SaveBy::Click:
+        QTest::mouseClick(save, Qt::LeftButton);
+        break;
+    case SaveBy::Enter: {
+        QWidget* box = QApplication::focusWidget();
+        QTest::keyClick(box, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        // A refused text keeps the focus: the user cannot get to the button.
+        if (QApplication::focusWidget() == box)
+            break;
+        save->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        if (QApplication::focusWidget() == save)
+            QTest::keyClick(save, Qt::Key_Return);
+        break;
+    }
+    case SaveBy::AltKey: {
+        const int letter =
+            save->text().at(save->text().indexOf(QLatin1Char('&')) + 1).toUpper().unicode();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(letter), Qt::AltModifier);
+        // The button shows itself pressed for a moment, then clicks.
+        EXPECT_TRUE(QTest::qWaitFor([save] { return !save->isDown(); }, 5000));
+        break;
+    }
+    }
+    QCoreApplication::processEvents();
 }
 
 inline void pressKey(QWidget* box, Qt::Key key) {
@@ -179,4 +238,38 @@ protected:
 private:
     std::unique_ptr<frm_Stuffs_Back> mScreen;
     QStringList mSent;
+};
+
+// The calibration save form alone, opened as "Close && Cal" opens it for an
+// item with a monthly interval of twelve.
+class SaveFormTest : public ReceivingTest {
+protected:
+    void SetUp() override {
+        ReceivingTest::SetUp();
+        AppState& s = appState();
+        s.gCalIntType = QStringLiteral("M");
+        s.gCalInterval = QStringLiteral("12");
+        s.gCalIntervalFlag = QStringLiteral("N");
+        s.gCalIntervalOverride = 0;
+    }
+    void TearDown() override {
+        mForm.reset();
+        ReceivingTest::TearDown();
+    }
+    frm_Save_Cal& openForm(const QString& fields = {}) {
+        appState().gOpt_SaveForm_Fields = fields;
+        mForm = std::make_unique<frm_Save_Cal>();
+        mForm->show();
+        QApplication::setActiveWindow(mForm.get());
+        QCoreApplication::processEvents();
+        return *mForm;
+    }
+    frm_Save_Cal& form() { return *mForm; }
+    QWidget* input(int builtIndex) { return mForm->builtFields().at(builtIndex).input; }
+
+    const QColor defaultColour = QColor(0xFF, 0xFF, 0xC0);
+    const QColor requiredColour = QColor(0xFF, 0xC0, 0xC0);
+
+private:
+    std::unique_ptr<frm_Save_Cal> mForm;
 };

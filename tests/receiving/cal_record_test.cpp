@@ -124,3 +124,31 @@ TEST_F(ReceivingTest, ItemWithoutIntervalDataIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(statusOf("WO-1001"), QStringLiteral("Open"));
     EXPECT_FALSE(appState().gConn->inTransaction());
 }
+
+TEST_F(ReceivingTest, CalibrationColumnsAreWrittenAlikeWhateverTheLocale) {
+    for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::French, QLocale::France)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        reseed();
+        Locale::setUserLocale(locale);
+        AppState& st = appState();
+        st.gOpt_ShipDateField = QStringLiteral("C2342");
+        st.gOpt_ReceiveDateField = QStringLiteral("C2350");
+        st.gOpt_CostField = QStringLiteral("C2375");
+        frm_Stuffs_Back& s = openScreen();
+        s.TDBDate1->setDate(QDate(2024, 3, 13));
+        const QString decimal = locale.decimalPoint();
+        retypeInto(s.TDBNumber1, QStringLiteral("120") + decimal + QStringLiteral("5"));
+        script.onModal<frm_Save_Cal>([&](frm_Save_Cal& f) {
+            retypeInto(f.tb_Temp, QStringLiteral("23"));
+            f.cmd_Save->click();
+        });
+        QTest::mouseClick(s.CloseWO_Cal[0], Qt::LeftButton);
+        ASSERT_TRUE(errorLocations().isEmpty()) << errorLocations().join(' ').toStdString();
+        const auto stored = rows(QStringLiteral(
+            "SELECT C2342, C2350, C2375, C2311 FROM calibration WHERE Cdsrc = 'ODQ'"));
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored[0], (QVariantList{"2024-Mar-01", "2024-Mar-13", "120.50", "23.0"}));
+    }
+}

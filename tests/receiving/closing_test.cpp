@@ -75,20 +75,6 @@ TEST_F(ReceivingTest, FinalCostIsWrittenAsTheNumberTypedInTheUsersLocale) {
     }
 }
 
-TEST_F(ReceivingTest, TextThatIsNoNumberOrDateGivesWayToTheLastOne) {
-    frm_Stuffs_Back& s = openScreen();
-    s.TDBNumber1->clear();
-    typeIntoFocused(s.TDBNumber1, QStringLiteral("1,2,3"));
-    s.TDBDate1->clear();
-    typeIntoFocused(s.TDBDate1, QStringLiteral("13/45/2024"));
-    s.txtFields2->setFocus();
-    EXPECT_EQ(s.TDBNumber1->text(), QStringLiteral("100.00"));
-    EXPECT_EQ(s.TDBDate1->date(), QDate(2024, 3, 15));
-    s.CloseWO_Cal[1]->click();
-    EXPECT_DOUBLE_EQ(columnOf("WO-1001", "FinalCost").toDouble(), 100.0);
-    EXPECT_EQ(columnOf("WO-1001", "ReceiveDate").toString(), QStringLiteral("2024-03-15"));
-}
-
 TEST_F(ReceivingTest, MultiCloseClosesEverySelectedWorkOrder) {
     for (bool statusOn : {true, false}) {
         SCOPED_TRACE(statusOn);
@@ -134,12 +120,14 @@ TEST_F(ReceivingTest, OneSelectedRowInMultiCloseModeClosesByItself) {
     EXPECT_EQ(s.listRows().recordCount(), 4);
 }
 
-TEST_F(ReceivingTest, WorkOrderClosedElsewhereRollsTheWholeClickBack) {
+TEST_F(ReceivingTest, WorkOrderClosedElsewhereIsNamedAndTheListReadAgain) {
     for (bool several : {true, false}) {
         SCOPED_TRACE(several);
         reseed();
         markOut();
         frm_Stuffs_Back& s = openScreen();
+        const qsizetype told = script.prompts().size();
+        const int shown = metricsShown;
         if (several) {
             s.chkMultiItemClose->click();
             clickRow("WO-1001");
@@ -147,23 +135,56 @@ TEST_F(ReceivingTest, WorkOrderClosedElsewhereRollsTheWholeClickBack) {
             clickRow("WO-0500", Qt::ControlModifier);
         } else {
             clickRow("WO-2001");
+            s.TDBNumber1->clear();
+            typeIntoFocused(s.TDBNumber1, QStringLiteral("75.5"));
+            typeIntoFocused(s.txtFields2, QStringLiteral("C-9"));
         }
-        // Someone else closes one of them between listing and clicking.
+        s.TDBDate1->clear();
+        typeIntoFocused(s.TDBDate1, QStringLiteral("3/14/2024"));
+        s.txtFields5->clear();
+        typeIntoFocused(s.txtFields5, QStringLiteral("typed"));
+        // Another workstation closes one of them between listing and clicking.
         asManager(QStringLiteral("Update qv.ODQ_WorkOrders set WorkOrderStatus = 'Closed', "
                                  "Notes = 'elsewhere' where WorkOrderNumber = 'WO-2001'"));
-        s.CloseWO_Cal[1]->click();
+        QTest::mouseClick(s.CloseWO_Cal[1], Qt::LeftButton);
 
+        ASSERT_EQ(script.promptTexts().mid(told),
+                  QStringList{"Work order WO-2001 (asset L2-0001) was closed or deleted on "
+                              "another workstation since the list was read. Nothing was saved. "
+                              "The list now shows the work orders that are still open."});
+        EXPECT_EQ(script.prompts().at(told).icon, ui::Icon::Warning);
+        // Nothing of the click was written.
         EXPECT_EQ(statusOf("WO-1001"), QStringLiteral("Open"));
         EXPECT_EQ(statusOf("WO-0500"), QStringLiteral("Open"));
         EXPECT_EQ(columnOf("WO-2001", "Notes").toString(), QStringLiteral("elsewhere"));
         for (const char* asset : {"L1-0001", "L2-0001", "STD-0001"})
             EXPECT_EQ(itemStatus(asset).toString(), kOut) << asset;
         EXPECT_FALSE(appState().gConn->inTransaction());
-        EXPECT_EQ(s.listRows().recordCount(), 5);
-        EXPECT_EQ(script.pauses().last(), 250);
-        EXPECT_EQ(metricsShown, 0);
+        EXPECT_EQ(metricsShown, shown);
+        // The list shows what is still open; what was typed stays.
+        EXPECT_EQ(s.listRows().recordCount(), 4);
+        EXPECT_EQ(rowOf("WO-2001"), -1);
+        EXPECT_EQ(s.TDBDate1->date(), QDate(2024, 3, 14));
+        EXPECT_EQ(s.txtFields5->toPlainText(), QStringLiteral("typed"));
+        EXPECT_TRUE(s.notesDirty());
+        EXPECT_EQ(s.TDBNumber1->text(), several ? QString() : QStringLiteral("75.50"));
+        EXPECT_EQ(s.txtFields2->text(), several ? QString() : QStringLiteral("C-9"));
+        EXPECT_EQ(s.Grid->selectionModel()->selectedRows().size(), several ? 2 : 1);
         EXPECT_TRUE(s.CloseWO_Cal[1]->isEnabled());
-        EXPECT_EQ(s.Grid->selectionModel()->selectedRows().size(), several ? 3 : 1);
+
+        // The next click closes what is left of the selection with the typed values.
+        QTest::mouseClick(s.CloseWO_Cal[1], Qt::LeftButton);
+        EXPECT_EQ(script.prompts().size(), told + 1);
+        if (several) {
+            EXPECT_EQ(statusOf("WO-1001"), QStringLiteral("Closed"));
+        }
+        const char* closed = several ? "WO-0500" : "WO-1001";
+        EXPECT_EQ(statusOf(closed), QStringLiteral("Closed"));
+        EXPECT_EQ(columnOf(closed, "Notes").toString(), QStringLiteral("typed"));
+        EXPECT_EQ(columnOf(closed, "ReceiveDate").toString(), QStringLiteral("2024-03-14"));
+        if (!several) {
+            EXPECT_DOUBLE_EQ(columnOf(closed, "FinalCost").toDouble(), 75.5);
+        }
     }
 }
 
@@ -191,4 +212,105 @@ TEST_F(ReceivingTest, ClosingTheLastRowOfALongerListMakesTheOneBeforeItCurrent) 
     EXPECT_EQ(s.Grid->currentIndex().row(), 3);
     EXPECT_EQ(s.listRows().valueAt(3, 4).toString(), QStringLiteral("WO-0998"));
     EXPECT_EQ(s.TDBNumber1->text(), QStringLiteral("250.00"));
+}
+
+TEST_F(ReceivingTest, ClickingAgainWhileACloseRunsDoesNothing) {
+    for (int index : {1, 0}) {
+        SCOPED_TRACE(index);
+        reseed();
+        frm_Stuffs_Back& s = openScreen();
+        ASSERT_EQ(rowOf("WO-1001"), 0);
+        if (index == 0)
+            script.onModal<frm_Save_Cal>([](frm_Save_Cal& f) { f.cmd_Save->click(); });
+        int clicksDelivered = 0;
+        CheckIn::setAfterStatementHook([&](const QString&) {
+            if (clicksDelivered++ > 0)
+                return;
+            // Clicks queued behind the first, as a user's impatient clicks
+            // arrive while its statements run: on the button, on either
+            // button, and one that slipped through to the handler itself.
+            for (QPushButton* b : s.CloseWO_Cal)
+                QTest::mouseClick(b, Qt::LeftButton);
+            s.CloseWO_Cal_Click(index);
+            QCoreApplication::processEvents();
+        });
+        QTest::mouseClick(s.CloseWO_Cal[index], Qt::LeftButton);
+        CheckIn::setAfterStatementHook({});
+
+        EXPECT_EQ(statusOf("WO-1001"), QStringLiteral("Closed"));
+        // The row that took its place was not closed by a second click.
+        EXPECT_EQ(statusOf("WO-2001"), QStringLiteral("Open"));
+        EXPECT_EQ(s.listRows().recordCount(), 4);
+        EXPECT_EQ(calibrationRows(), index == 0 ? 1 : 0);
+        EXPECT_TRUE(s.CloseWO_Cal[1]->isEnabled());
+    }
+}
+
+TEST_F(ReceivingTest, MultiCloseActsOnTheSelectedRowsNotTheCurrentOne) {
+    frm_Stuffs_Back& s = openScreen();
+    s.chkMultiItemClose->click();
+    // Ctrl+clicks that leave the current row on one that is not selected.
+    clickRow("WO-1001");
+    clickRow("WO-0998", Qt::ControlModifier);
+    clickRow("WO-1001", Qt::ControlModifier);
+    ASSERT_EQ(s.Grid->selectionModel()->selectedRows().size(), 1);
+    ASSERT_EQ(s.Grid->currentIndex().row(), rowOf("WO-1001"));
+    QTest::mouseClick(s.CloseWO_Cal[1], Qt::LeftButton);
+    EXPECT_EQ(statusOf("WO-0998"), QStringLiteral("Closed"));
+    EXPECT_EQ(statusOf("WO-1001"), QStringLiteral("Open"));
+    EXPECT_EQ(rowOf("WO-0998"), -1);
+    EXPECT_NE(rowOf("WO-1001"), -1);
+}
+
+TEST_F(ReceivingTest, ClosingWithNoRowSelectedIsRefused) {
+    for (bool several : {true, false}) {
+        SCOPED_TRACE(several);
+        reseed();
+        frm_Stuffs_Back& s = openScreen();
+        const qsizetype before = script.prompts().size();
+        if (several)
+            s.chkMultiItemClose->click();
+        clickRow("WO-2001");
+        // Ctrl+click on the one selected row takes it out of the selection.
+        clickRow("WO-2001", Qt::ControlModifier);
+        ASSERT_TRUE(s.Grid->selectionModel()->selectedRows().isEmpty());
+        QTest::mouseClick(s.CloseWO_Cal[1], Qt::LeftButton);
+        ASSERT_EQ(script.promptTexts().mid(before),
+                  QStringList{"No work order is selected. Select the work order to close in the "
+                              "list."});
+        EXPECT_EQ(script.prompts().at(before).title, QStringLiteral("Notice"));
+        for (const char* wo : {"WO-1001", "WO-2001", "WO-0500", "WO-0998", "WO-3001"})
+            EXPECT_EQ(statusOf(wo), QStringLiteral("Open")) << wo;
+        EXPECT_EQ(s.listRows().recordCount(), 5);
+        EXPECT_TRUE(s.CloseWO_Cal[1]->isEnabled());
+    }
+}
+
+TEST_F(ReceivingTest, ReceiveDateBeforeTheShipDateOfAnySelectedRowIsRefused) {
+    frm_Stuffs_Back& s = openScreen();
+    s.chkMultiItemClose->click();
+    clickRow("WO-1001");
+    // WO-1001 went out on 3/1/2024: the date is fine for it alone.
+    s.TDBDate1->clear();
+    typeIntoFocused(s.TDBDate1, QStringLiteral("3/5/2024\r"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(script.prompts().isEmpty());
+    // WO-0998 went out on 3/10/2024.
+    clickRow("WO-0998", Qt::ControlModifier);
+    QTest::mouseClick(s.CloseWO_Cal[1], Qt::LeftButton);
+    ASSERT_EQ(script.promptTexts(),
+              QStringList{"Receive Date: 3/5/2024 is before the ship date 3/10/2024 of work order "
+                          "WO-0998."});
+    EXPECT_EQ(QApplication::focusWidget(), s.TDBDate1);
+    EXPECT_EQ(statusOf("WO-1001"), QStringLiteral("Open"));
+    EXPECT_EQ(statusOf("WO-0998"), QStringLiteral("Open"));
+}
+
+TEST_F(ReceivingTest, RowMarkerGoesWithTheLastRow) {
+    asManager(QStringLiteral("Update qv.ODQ_WorkOrders set WorkOrderStatus = 'Closed' where "
+                             "WorkOrderNumber <> 'WO-1001'"));
+    frm_Stuffs_Back& s = openScreen();
+    ASSERT_FALSE(s.lineMarker->isHidden());
+    s.CloseWO_Cal[1]->click();
+    EXPECT_TRUE(s.lineMarker->isHidden());
 }

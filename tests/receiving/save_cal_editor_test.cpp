@@ -2,6 +2,7 @@
 // them, and the stored list it writes for the save form.
 
 #include "core/AppState.h"
+#include "core/ChangedElsewhere.h"
 #include "hostdb/CalibrationData.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedUi.h"
@@ -112,7 +113,10 @@ protected:
         resetAppState();
     }
 
+    // The editor over a stored list, as the options were read at log-in.
     frm_Save_Cal_Editor& openEditor(const QString& stored = {}) {
+        exec(QStringLiteral("update ODQ_Options set SaveForm_Fields = ?"), {stored});
+        closeRaw();
         appState().gOpt_SaveForm_Fields = stored;
         mEditor = std::make_unique<frm_Save_Cal_Editor>();
         mEditor->show();
@@ -397,10 +401,10 @@ TEST_F(SaveCalEditor, F2EditsATitleOnlyForTheEye) {
 }
 
 TEST_F(SaveCalEditor, RefusedUpdateIsToldAndKeepsTheEditorAndMirror) {
+    frm_Save_Cal_Editor& e = openEditor(QStringLiteral("2371"));
     exec(QStringLiteral("CREATE TRIGGER options_locked BEFORE UPDATE ON ODQ_Options "
                         "BEGIN SELECT RAISE(ABORT, 'options are locked'); END"));
     closeRaw();
-    frm_Save_Cal_Editor& e = openEditor(QStringLiteral("2371"));
     makeCurrent(e.lv_AvailableFields, QStringLiteral("2354"));
     e.cmd_AddField->click();
     e.OKButton->click();
@@ -435,3 +439,74 @@ TEST_F(SaveCalEditor, LayoutFollowsTheWindow) {
 }
 
 } // namespace
+
+TEST_F(SaveCalEditor, ListChangedOnAnotherWorkstationIsNotOverwritten) {
+    frm_Save_Cal_Editor& e = openEditor(QStringLiteral("2371"));
+    exec(QStringLiteral("update ODQ_Options set SaveForm_Fields = '2354,2307'"));
+    closeRaw();
+    makeCurrent(e.lv_AvailableFields, QStringLiteral("2378"));
+    e.cmd_AddField->click();
+    const QString conflict = ChangedElsewhere::message(QStringLiteral("The calibration save form"));
+
+    // No: nothing written, the editor keeps its arrangement.
+    script.answer(ui::Answer::No);
+    e.OKButton->click();
+    ASSERT_EQ(script.promptTexts(), QStringList{conflict});
+    EXPECT_TRUE(isOpen());
+    EXPECT_EQ(storedFields().toString(), QStringLiteral("2354,2307"));
+    EXPECT_EQ(e.selectedNumbers(), (QStringList{"2371", "2378"}));
+    EXPECT_EQ(appState().gOpt_SaveForm_Fields, QStringLiteral("2371"));
+
+    // Yes: the list as stored now, in the editor and the mirror.
+    script.answer(ui::Answer::Yes);
+    e.OKButton->click();
+    EXPECT_EQ(script.promptTexts().last(), conflict);
+    EXPECT_TRUE(isOpen());
+    EXPECT_EQ(e.selectedNumbers(), (QStringList{"2354", "2307"}));
+    EXPECT_FALSE(e.availableNumbers().contains(QStringLiteral("2354")));
+    EXPECT_EQ(appState().gOpt_SaveForm_Fields, QStringLiteral("2354,2307"));
+
+    // From there, OK stores.
+    e.cmdDeleteField_Click();
+    e.OKButton->click();
+    EXPECT_FALSE(isOpen());
+    EXPECT_EQ(script.prompts().size(), 2);
+    EXPECT_EQ(storedFields().toString(), appState().gOpt_SaveForm_Fields);
+}
+
+TEST_F(SaveCalEditor, NoListStoredYetIsNoConflict) {
+    for (const QVariant& none : {QVariant(), QVariant(QString())}) {
+        SCOPED_TRACE(none.isNull() ? "null" : "empty");
+        exec(QStringLiteral("update ODQ_Options set SaveForm_Fields = ?"), {none});
+        closeRaw();
+        General::Get_Options();
+        mEditor = std::make_unique<frm_Save_Cal_Editor>();
+        mEditor->show();
+        makeCurrent(mEditor->lv_AvailableFields, QStringLiteral("2378"));
+        mEditor->cmd_AddField->click();
+        mEditor->OKButton->click();
+        EXPECT_FALSE(isOpen());
+        EXPECT_TRUE(script.prompts().isEmpty());
+        EXPECT_EQ(storedFields().toString(), QStringLiteral("2378"));
+    }
+}
+
+TEST_F(SaveCalEditor, ClickingOkAgainWhileItWritesDoesNothing) {
+    frm_Save_Cal_Editor& e = openEditor(QStringLiteral("2371"));
+    makeCurrent(e.lv_AvailableFields, QStringLiteral("2378"));
+    e.cmd_AddField->click();
+    bool clicked = false;
+    appState().gConn->setStatementLogger([&](const QString& sql) {
+        if (clicked || !sql.startsWith(QStringLiteral("Update qv.odq_options")))
+            return;
+        clicked = true;
+        QTest::mouseClick(e.OKButton, Qt::LeftButton);
+        e.OKButton_Click();
+    });
+    QTest::mouseClick(e.OKButton, Qt::LeftButton);
+    appState().gConn->setStatementLogger({});
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(script.prompts().isEmpty());
+    EXPECT_FALSE(isOpen());
+    EXPECT_EQ(storedFields().toString(), QStringLiteral("2371,2378"));
+}

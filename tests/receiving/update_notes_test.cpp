@@ -2,6 +2,7 @@
 // "&Update Notes", sorting and the question when closing.
 
 #include "ReceivingTest.h"
+#include "core/ChangedElsewhere.h"
 #include "receiving/frm_UpdateNotes.h"
 
 #include <QHeaderView>
@@ -87,7 +88,7 @@ TEST_F(UpdateNotesTest, SelectingWithoutTypingAsksNothingWhenClosing) {
     EXPECT_TRUE(script.prompts().isEmpty());
 }
 
-TEST_F(UpdateNotesTest, UpdateWritesTheNotesAsTypedAndClosingStillAsks) {
+TEST_F(UpdateNotesTest, UpdateWritesTheNotesAsTypedAndClosingAsksNothingMore) {
     frm_UpdateNotes& s = open();
     clickRow("WO-0998");
     typeIntoFocused(s.txtFields5, QStringLiteral("it's back"));
@@ -100,11 +101,22 @@ TEST_F(UpdateNotesTest, UpdateWritesTheNotesAsTypedAndClosingStillAsks) {
     clickRow("WO-1001");
     clickRow("WO-0998");
     EXPECT_EQ(s.txtFields5->toPlainText(), QStringLiteral("it's back"));
-    // The question comes although the notes were saved; Cancel keeps the screen.
+    // Saved is saved: closing asks nothing.
+    EXPECT_FALSE(s.notesDirty());
+    EXPECT_TRUE(closeBox());
+    EXPECT_TRUE(script.prompts().isEmpty());
+}
+
+TEST_F(UpdateNotesTest, TypingAfterASaveAsksAgainWhenClosing) {
+    frm_UpdateNotes& s = open();
+    typeIntoFocused(s.txtFields5, QStringLiteral("one"));
+    QTest::mouseClick(s.cmd_Update, Qt::LeftButton);
+    typeIntoFocused(s.txtFields5, QStringLiteral(" two"));
     script.answer(ui::Answer::Cancel);
     EXPECT_FALSE(closeBox());
-    EXPECT_EQ(script.promptTexts(), QStringList{"Save changed before closing?"});
+    ASSERT_EQ(script.promptTexts(), QStringList{"Save changed before closing?"});
     EXPECT_EQ(script.prompts().at(0).title, QStringLiteral("Warning"));
+    EXPECT_EQ(script.prompts().at(0).icon, ui::Icon::Warning);
     script.answer(ui::Answer::No);
     EXPECT_TRUE(closeBox());
 }
@@ -177,4 +189,89 @@ TEST_F(UpdateNotesTest, F3StampsTheDateIntoTheNotes) {
     EXPECT_TRUE(s.txtFields5->toPlainText().startsWith(Locale::formatDate(
         HostFixture::referenceDate(), appState().gDateFormat, Locale::userLocale())));
     EXPECT_TRUE(s.notesDirty());
+}
+
+TEST_F(UpdateNotesTest, HeaderClickKeepsNotesTypedForTheWorkOrderThatStaysFirst) {
+    frm_UpdateNotes& s = open();
+    clickRow("WO-0500");
+    typeIntoFocused(s.txtFields5, QStringLiteral("typed"));
+    clickHeader(4); // by work-order number: WO-0500 comes first and stays selected
+    ASSERT_EQ(s.listRows().valueAt(0, 4).toString(), QStringLiteral("WO-0500"));
+    EXPECT_EQ(s.Grid->currentIndex().row(), 0);
+    EXPECT_EQ(s.txtFields5->toPlainText(), QStringLiteral("typed"));
+    EXPECT_TRUE(s.cmd_Update->isEnabled());
+    EXPECT_TRUE(script.prompts().isEmpty());
+
+    // Another work order first: the user decides before the box changes.
+    script.answer(ui::Answer::Yes);
+    clickHeader(4);
+    ASSERT_EQ(s.listRows().valueAt(0, 4).toString(), QStringLiteral("WO-3001"));
+    EXPECT_EQ(script.promptTexts(),
+              QStringList{"Save the changed notes before moving to another work order?"});
+    EXPECT_EQ(storedNotes("WO-0500"), QStringLiteral("typed"));
+    EXPECT_EQ(s.txtFields5->toPlainText(), QStringLiteral("QV note"));
+    EXPECT_FALSE(s.notesDirty());
+    EXPECT_TRUE(closeBox());
+    EXPECT_EQ(script.prompts().size(), 1);
+}
+
+TEST_F(UpdateNotesTest, NotesChangedOnAnotherWorkstationAreNotOverwritten) {
+    frm_UpdateNotes& s = open();
+    ASSERT_EQ(s.txtFields5->toPlainText(), QStringLiteral("Called vendor"));
+    typeIntoFocused(s.txtFields5, QStringLiteral(" mine"));
+    const QString typed = s.txtFields5->toPlainText();
+    asManager(QStringLiteral(
+        "Update qv.ODQ_WorkOrders set Notes = 'theirs' where WorkOrderNumber = 'WO-1001'"));
+    const QString conflict =
+        ChangedElsewhere::message(QStringLiteral("The notes of work order WO-1001"));
+
+    // No: nothing written, the screen and the typing stay.
+    script.answer(ui::Answer::No);
+    QTest::mouseClick(s.cmd_Update, Qt::LeftButton);
+    ASSERT_EQ(script.promptTexts(), QStringList{conflict});
+    EXPECT_EQ(storedNotes("WO-1001"), QStringLiteral("theirs"));
+    EXPECT_EQ(s.txtFields5->toPlainText(), typed);
+    EXPECT_TRUE(s.cmd_Update->isEnabled());
+    EXPECT_TRUE(s.notesDirty());
+
+    // Closing with Yes finds the same conflict and keeps the screen open.
+    script.answer({ui::Answer::Yes, ui::Answer::No});
+    EXPECT_FALSE(closeBox());
+    EXPECT_EQ(script.promptTexts().mid(1), (QStringList{"Save changed before closing?", conflict}));
+    EXPECT_EQ(storedNotes("WO-1001"), QStringLiteral("theirs"));
+
+    // Yes: the notes as now stored, nothing pending.
+    script.answer(ui::Answer::Yes);
+    QTest::mouseClick(s.cmd_Update, Qt::LeftButton);
+    EXPECT_EQ(script.promptTexts().last(), conflict);
+    EXPECT_EQ(s.txtFields5->toPlainText(), QStringLiteral("theirs"));
+    EXPECT_FALSE(s.notesDirty());
+    EXPECT_FALSE(s.cmd_Update->isEnabled());
+    EXPECT_EQ(storedNotes("WO-1001"), QStringLiteral("theirs"));
+
+    // Typed over what is now stored, the notes are written.
+    typeIntoFocused(s.txtFields5, QStringLiteral(" and mine"));
+    QTest::mouseClick(s.cmd_Update, Qt::LeftButton);
+    EXPECT_EQ(storedNotes("WO-1001"), s.txtFields5->toPlainText());
+    EXPECT_EQ(script.prompts().size(), 4);
+}
+
+TEST_F(UpdateNotesTest, ClickingAgainWhileTheNotesAreWrittenDoesNothing) {
+    frm_UpdateNotes& s = open();
+    typeIntoFocused(s.txtFields5, QStringLiteral("once "));
+    const QString typed = s.txtFields5->toPlainText();
+    bool clicked = false;
+    appState().gConn->setStatementLogger([&](const QString& sql) {
+        if (clicked || !sql.startsWith(QStringLiteral("Update qv.ODQ_Workorders set notes")))
+            return;
+        clicked = true;
+        QTest::mouseClick(s.cmd_Update, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    });
+    QTest::mouseClick(s.cmd_Update, Qt::LeftButton);
+    appState().gConn->setStatementLogger({});
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(storedNotes("WO-1001"), typed);
+    EXPECT_TRUE(script.prompts().isEmpty());
+    EXPECT_EQ(script.pauses(), QList<int>{250});
 }
