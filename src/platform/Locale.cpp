@@ -235,6 +235,140 @@ QString formatDate(const QDate& date, const QString& pattern, const QLocale& loc
     return out;
 }
 
+namespace {
+
+// Reads up to `most` digits (at least `least`) at `at`; -1 when there are too few.
+int readDigits(const QString& text, qsizetype& at, int least, int most) {
+    int value = 0;
+    int count = 0;
+    while (count < most && at < text.size() && text.at(at) >= QLatin1Char('0') &&
+           text.at(at) <= QLatin1Char('9')) {
+        value = value * 10 + (text.at(at).unicode() - '0');
+        ++at;
+        ++count;
+    }
+    return count >= least ? value : -1;
+}
+
+// Reads the longest name of the list that the text has at `at`; its index
+// counted from 1, or 0 for none.
+int readName(const QString& text, qsizetype& at, const QStringList& names) {
+    int found = 0;
+    qsizetype longest = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        if (name.size() > longest &&
+            QStringView(text).mid(at).startsWith(name, Qt::CaseInsensitive)) {
+            found = i % 12 + 1;
+            longest = name.size();
+        }
+    }
+    at += longest;
+    return found;
+}
+
+QStringList monthNames(const QLocale& locale) {
+    QStringList names;
+    for (const QLocale& l : {locale, QLocale::c()})
+        for (auto format : {QLocale::ShortFormat, QLocale::LongFormat})
+            for (int m = 1; m <= 12; ++m)
+                names << l.monthName(m, format);
+    return names;
+}
+
+QStringList dayNames(const QLocale& locale) {
+    QStringList names;
+    for (const QLocale& l : {locale, QLocale::c()})
+        for (auto format : {QLocale::ShortFormat, QLocale::LongFormat})
+            for (int d = 1; d <= 7; ++d)
+                names << l.dayName(d, format);
+    return names;
+}
+
+int fullYear(int twoDigits) {
+    return twoDigits < 30 ? 2000 + twoDigits : 1900 + twoDigits;
+}
+
+} // namespace
+
+QDate readDate(const QString& typed, const QString& pattern, const QLocale& locale) {
+    const QString text = typed.trimmed();
+    int day = -1, month = -1, year = -1;
+    qsizetype at = 0;
+    const qsizetype n = pattern.size();
+    const auto literal = [&](const QString& expected) {
+        if (!QStringView(text).mid(at).startsWith(expected, Qt::CaseInsensitive))
+            return false;
+        at += expected.size();
+        return true;
+    };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = pattern.at(i);
+        const QChar lower = c.toLower();
+        if (c == QLatin1Char('"')) {
+            const qsizetype close = pattern.indexOf(QLatin1Char('"'), i + 1);
+            const qsizetype end = close < 0 ? n : close;
+            if (!literal(pattern.mid(i + 1, end - i - 1)))
+                return {};
+            i = end + 1;
+            continue;
+        }
+        if (c == QLatin1Char('\\')) {
+            if (i + 1 < n && !literal(QString(pattern.at(i + 1))))
+                return {};
+            i += 2;
+            continue;
+        }
+        if (c == QLatin1Char('/')) {
+            if (!literal(dateSeparator(locale)) && !literal(QStringLiteral("/")))
+                return {};
+            ++i;
+            continue;
+        }
+        if (c.isSpace()) {
+            if (at >= text.size() || !text.at(at).isSpace())
+                return {};
+            while (at < text.size() && text.at(at).isSpace())
+                ++at;
+            ++i;
+            continue;
+        }
+        if (lower != QLatin1Char('d') && lower != QLatin1Char('m') && lower != QLatin1Char('y')) {
+            if (!literal(QString(c)))
+                return {};
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < n && pattern.at(i + run).toLower() == lower)
+            ++run;
+        i += run;
+        if (lower == QLatin1Char('d')) {
+            if (run <= 2)
+                day = readDigits(text, at, 1, 2);
+            else if (readName(text, at, dayNames(locale)) == 0)
+                return {};
+        } else if (lower == QLatin1Char('m')) {
+            month = run <= 2 ? readDigits(text, at, 1, 2) : readName(text, at, monthNames(locale));
+        } else if (run == 2 || run == 3) {
+            const int y = readDigits(text, at, 2, 2);
+            year = y < 0 ? -1 : fullYear(y);
+        } else if (run >= 4) {
+            const qsizetype start = at;
+            const int y = readDigits(text, at, 2, 4);
+            year = at - start == 4 ? y : at - start == 2 ? fullYear(y) : -1;
+        } else {
+            return {}; // a day of the year names no date by itself
+        }
+        if ((lower == QLatin1Char('d') && run <= 2 && day < 0) ||
+            (lower == QLatin1Char('m') && month <= 0) || (lower == QLatin1Char('y') && year < 0))
+            return {};
+    }
+    if (at != text.size() || day < 1 || month < 1 || year < 1)
+        return {};
+    return QDate(year, month, day);
+}
+
 bool isDateText(const QString& text, const QLocale& locale) {
     QList<Number> numbers;
     int month = 0;
