@@ -138,8 +138,8 @@ protected:
     // The editor a refused cell opens again with the typed text, once the one
     // that refused it has gone.
     QLineEdit* reopenedEditor() {
-        QTest::qWaitFor([this] { return openEditor() != nullptr; }, 2000);
-        return openEditor();
+        return QTest::qWaitFor([this] { return openEditor() != nullptr; }, 2000) ? openEditor()
+                                                                                 : nullptr;
     }
     // Saves what is typed, the editor still open: a click on "&Save"; Enter,
     // which ends the edit, then Enter on "&Save" reached by the keyboard; or
