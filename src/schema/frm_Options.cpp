@@ -8,6 +8,7 @@
 #include "core/ChangedElsewhere.h"
 #include "core/ErrorReporting.h"
 #include "core/UsStates.h"
+#include "hostdb/Refusals.h"
 #include "hostdb/SharedConnection.h"
 #include "hostdb/WindowPlacement.h"
 #include "platform/Twips.h"
@@ -594,36 +595,24 @@ bool frm_Options::writeChanges(const OptionsRecord& options) {
     const QList<OptionsSql::OptionUpdate> shown =
         OptionsSql::OptionsUpdates(OptionsRecord::fromMirror(appState()));
     const QList<OptionsSql::OptionUpdate> wanted = OptionsSql::OptionsUpdates(options);
-    db::Connection& conn = hostdb::sharedConnection();
-    conn.beginTrans();
     try {
-        for (qsizetype i = 0; i < wanted.size(); ++i)
-            if (wanted[i].statement != shown.value(i).statement)
-                db::executeGuarded(conn, wanted[i].statement,
-                                   {{wanted[i].column, mStored.value(wanted[i].column)}});
-        conn.commitTrans();
-        return true;
+        db::Connection& conn = hostdb::sharedConnection();
+        return General::RunOrTell(
+            conn,
+            [&] {
+                for (qsizetype i = 0; i < wanted.size(); ++i)
+                    if (wanted[i].statement != shown.value(i).statement)
+                        db::executeGuarded(conn, wanted[i].statement,
+                                           {{wanted[i].column, mStored.value(wanted[i].column)}});
+            },
+            QStringLiteral("The options could not be saved:"),
+            QStringLiteral("The stored options have not been changed."));
     } catch (const db::DbError& e) {
-        ignoreErrors([&] {
-            if (conn.inTransaction())
-                conn.rollbackTrans();
-        });
-        ui::setBusy(false);
-        if (db::isChangedElsewhere(e)) {
-            if (ChangedElsewhere::offerReload(QStringLiteral("The options")))
-                reloadOptions();
-            return false;
-        }
-        ui::msgBox(QStringLiteral("The options could not be saved:\n\n") + e.description() +
-                       QStringLiteral("\n\nThe stored options have not been changed."),
-                   ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Warning"));
+        if (!db::isChangedElsewhere(e))
+            throw;
+        if (ChangedElsewhere::offerReload(QStringLiteral("The options")))
+            reloadOptions();
         return false;
-    } catch (...) {
-        ignoreErrors([&] {
-            if (conn.inTransaction())
-                conn.rollbackTrans();
-        });
-        throw;
     }
 }
 
