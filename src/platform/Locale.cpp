@@ -346,7 +346,8 @@ QDate readDate(const QString& typed, const QString& pattern, const QLocale& loca
             return {}; // a day of the year names no date by itself
         } else {
             const qsizetype start = at;
-            const int y = readDigits(text, at, 2, run >= 4 ? 4 : 2);
+            // A year shown with two digits is typed with two or four.
+            const int y = readDigits(text, at, 2, 4);
             const qsizetype digits = at - start;
             year = y < 0 ? -1 : digits == 4 ? y : fullYear(y);
             if (year < 0 || digits == 3)

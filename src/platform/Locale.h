@@ -55,8 +55,8 @@ QString formatDate(const QDate& date, const QString& pattern, const QLocale& loc
 // Reads a date typed in a display pattern of formatDate, and nothing else:
 // each day, month and year where the pattern has it (one or two digits for d,
 // dd, m and mm; a month name of the locale or English for mmm and mmmm; four
-// digits for yyyy, or two as for yy, read as 1930 to 2029), "/" the locale's
-// date separator or "/", any other character as it stands (any case), blanks
+// digits for yy or yyyy, or two read as 1930 to 2029), "/" the locale's date
+// separator or "/", any other character as it stands (any case), blanks
 // around it ignored. Invalid when the text does not follow the pattern or
 // names no day of the calendar ("2/30/2026").
 QDate readDate(const QString& text, const QString& pattern, const QLocale& locale);
