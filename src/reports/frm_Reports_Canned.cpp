@@ -715,17 +715,20 @@ void frm_Reports_Canned::cmd_PrintReport_Click() {
             GridPrinter::print(printer(), *mModel, page, &progress);
         if (!printed.stopped || printed.pages == 0)
             return;
-        // The pages painted before the stop are out of the program's hands.
+        // Printed to a file, the part written goes; on a printer the pages
+        // painted before the stop are out of the program's hands.
         const QString file = printer().outputFileName();
-        if (!file.isEmpty() && QFile::remove(file))
+        if (!file.isEmpty()) {
+            QFile::remove(file);
             ui::msgBox(QStringLiteral("Printing was stopped; no file was written."),
                        ui::Buttons::Ok, ui::Icon::Information, QString::fromLatin1(kNoticeTitle));
-        else
+        } else {
             ui::msgBox(QStringLiteral("Printing was stopped after page %1 of %2; those pages were "
                                       "sent to the printer.")
                            .arg(printed.pages)
                            .arg(printed.pageCount),
                        ui::Buttons::Ok, ui::Icon::Information, QString::fromLatin1(kNoticeTitle));
+        }
     });
 }
 
