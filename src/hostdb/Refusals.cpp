@@ -2,6 +2,7 @@
 
 #include "core/ErrorReporting.h"
 #include "platform/db/Connection.h"
+#include "platform/db/GuardedWrite.h"
 #include "platform/ui/Ui.h"
 
 namespace General {
@@ -25,6 +26,8 @@ bool RunOrTell(db::Connection& conn, const std::function<void()>& write, const Q
                 conn.rollbackTrans();
         });
         ui::setBusy(false);
+        if (db::isChangedElsewhere(e))
+            throw;
         ui::msgBox(refused + QStringLiteral("\n\n") + e.description() + QStringLiteral("\n\n") +
                        unchanged,
                    ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Warning"));

@@ -15,8 +15,10 @@ namespace General {
 // the statement ran.
 bool RunOrTell(db::Connection& conn, const QString& sql, const QString& refused,
                const QString& unchanged);
-// The same for a write of the caller's own (a guarded update, say): what it
-// throws as a database error is rolled back and told.
+// The same for a write of the caller's own (guarded updates, say): what it
+// throws as a database error is rolled back and told; a write that found its
+// row changed on another workstation (db::isChangedElsewhere) is rolled back
+// too, every statement of it, and thrown on for the caller to tell.
 bool RunOrTell(db::Connection& conn, const std::function<void()>& write, const QString& refused,
                const QString& unchanged);
 

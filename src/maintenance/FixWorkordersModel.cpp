@@ -8,6 +8,18 @@
 namespace {
 
 const QColor kReadOnlyGrey(224, 224, 224);
+constexpr int kMoneyDecimals = 4;
+
+// At least two decimals, more where the amount has them.
+QString moneyText(double value) {
+    const QLocale locale = Locale::userLocale();
+    QString text = locale.toString(value, 'f', kMoneyDecimals);
+    const QString point = locale.decimalPoint();
+    const qsizetype at = text.lastIndexOf(point);
+    while (at >= 0 && text.size() > at + point.size() + 2 && text.endsWith(locale.zeroDigit()))
+        text.chop(1);
+    return text;
+}
 
 } // namespace
 
@@ -51,27 +63,27 @@ QVariant FixWorkordersModel::data(const QModelIndex& index, int role) const {
         return QVariant();
     if (role == Qt::BackgroundRole && index.column() < mGreyColumns)
         return kReadOnlyGrey;
-    if (role == Qt::EditRole && isTyped(index.column())) {
-        // Money is edited as the plain number the user's locale writes, so
-        // that what comes back can be read as one.
+    if (role == Qt::EditRole && isEditable(index.column())) {
+        // Money is edited as the plain number the user's locale writes, every
+        // decimal stored shown, so that what comes back is read as meant.
         const QVariant v = recordset()->valueAt(index.row(), index.column());
         if (column(index.column()).currency && !v.isNull())
-            return Locale::userLocale().toString(v.toDouble(), 'f', 2);
+            return moneyText(v.toDouble());
         return displayText(index.row(), index.column());
     }
     return ReportTableModel::data(index, role);
 }
 
 bool FixWorkordersModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !index.isValid() || !mEditableCells || !isTyped(index.column()) ||
-        !mOnEdit)
+    if (role != Qt::EditRole || !index.isValid() || !mEditableCells ||
+        !isEditable(index.column()) || !mOnEdit)
         return false;
     return mOnEdit(index.row(), index.column(), value.toString());
 }
 
 Qt::ItemFlags FixWorkordersModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = ReportTableModel::flags(index);
-    if (index.isValid() && mEditableCells && isTyped(index.column()))
+    if (index.isValid() && mEditableCells && isEditable(index.column()))
         f |= Qt::ItemIsEditable;
     return f;
 }

@@ -11,8 +11,8 @@ class Recordset;
 // The work-order correction grid: the report table over the row set (nothing
 // copied, every cell read from the row set when drawn), with the leading
 // columns read-only and grey, the typed columns editable and the two dates
-// carrying a cell button. A finished edit goes to the screen, which decides
-// whether it is taken.
+// typed or picked through a cell button. A finished edit goes to the screen,
+// which decides whether it is taken.
 class FixWorkordersModel : public ReportTableModel {
     Q_OBJECT
 
@@ -29,10 +29,11 @@ public:
     // Off while the rows are still being read: no cell takes an edit.
     void setEditable(bool on) { mEditableCells = on; }
 
-    // A column the user types into.
+    // A text column the user types into.
     bool isTyped(int column) const;
-    // ShipDate or ExpRtnDate: changed through the date picker only.
+    // ShipDate or ExpRtnDate: typed, or chosen in the date picker.
     bool isDate(int column) const;
+    bool isEditable(int column) const { return isTyped(column) || isDate(column); }
     // Puts a value into the local copy of the row (null: an emptied cell).
     void setCell(int row, int column, const QVariant& value);
 

@@ -2,18 +2,22 @@
 
 #include "FixWorkordersModel.h"
 #include "FixWorkordersSql.h"
-#include "MoneyText.h"
 #include "core/AppError.h"
 #include "core/AppState.h"
+#include "core/ChangedElsewhere.h"
 #include "core/ErrorReporting.h"
+#include "core/Localizing.h"
 #include "core/VbConvert.h"
 #include "hostdb/FieldTitles.h"
 #include "hostdb/SharedConnection.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
+#include "platform/TypedText.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/GuardedWrite.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/OneAtATime.h"
 #include "platform/ui/SteppedRead.h"
 #include "reports/CellButtonDelegate.h"
 
@@ -28,6 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -43,17 +48,23 @@ QString at(const char* handler) {
 }
 
 // The cell button of the dates, and typed cells that take no more than their
-// char(64) columns hold.
+// char(64) columns hold. Typing into a cell makes it a change to save.
 class FixDelegate : public CellButtonDelegate {
 public:
-    using CellButtonDelegate::CellButtonDelegate;
+    FixDelegate(QObject* parent, std::function<void()> typing)
+        : CellButtonDelegate(parent), mTyping(std::move(typing)) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
         QWidget* editor = CellButtonDelegate::createEditor(parent, option, index);
-        if (auto* box = qobject_cast<QLineEdit*>(editor))
+        if (auto* box = qobject_cast<QLineEdit*>(editor)) {
             box->setMaxLength(kTextLength);
+            QObject::connect(box, &QLineEdit::textEdited, box, [this] { mTyping(); });
+        }
         return editor;
     }
+
+private:
+    std::function<void()> mTyping;
 };
 
 } // namespace
@@ -77,7 +88,8 @@ void frm_FixWorkorders::buildControls() {
     Grid = new QTableView;
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setModel(mModel);
-    auto* delegate = new FixDelegate(Grid);
+    // "&Save" answers as soon as a cell is typed into: the save takes the cell.
+    auto* delegate = new FixDelegate(Grid, [this] { cmd_OK->setEnabled(true); });
     Grid->setItemDelegate(delegate);
     // The current row stands out whole; the focus frame shows the current cell.
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -129,10 +141,16 @@ void frm_FixWorkorders::buildControls() {
     mnuKillRow = mnuKill->addAction(QStringLiteral("Delete this workorder"));
     mnuKillRow->setObjectName(QStringLiteral("mnuKillRow"));
 
+    // A text a cell cannot take is refused as the cell is left, and the cell
+    // opens again with it.
+    delegate->setCheck([this](const QModelIndex& index, const QString& text) {
+        return refusalOf(index.row(), index.column(), text);
+    });
     mModel->setEditHandler([this](int row, int column, const QString& text) {
         return reportErrors(at("Grid_AfterColEdit"), false,
                             [&] { return cellEdited(row, column, text); });
     });
+    connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this] { showDirty(); });
     connect(delegate, &CellButtonDelegate::buttonClicked, this, [this](const QModelIndex& i) {
         reportErrors(at("Grid_ButtonClick"), [&] { Grid_ButtonClick(i); });
     });
@@ -161,6 +179,10 @@ void frm_FixWorkorders::Form_Load() {
         resize(int(area.width() * 0.95), int(area.height() * 0.6));
         move(area.center() - rect().center());
     }
+    startRead();
+}
+
+void frm_FixWorkorders::startRead() {
     AppState& s = appState();
     const QString sql = FixWorkordersSql::Form_Load(
         s.gSegregate, General::GetFldTitle(QStringLiteral("4201"), 7), s.gShowCustomerMenu,
@@ -169,6 +191,17 @@ void frm_FixWorkorders::Form_Load() {
     // answering while the rest is read.
     cmd_StopReading->show();
     mRead->start(hostdb::sharedConnection(), sql);
+}
+
+void frm_FixWorkorders::reloadRows() {
+    StopReading();
+    mPending.clear();
+    showDirty();
+    mModel->show(nullptr, kGreyColumns);
+    ui::closeInBackground(std::exchange(rsWO, db::Recordset()));
+    mSortDescending = false;
+    mQueuedSortColumn = -1;
+    startRead();
 }
 
 bool frm_FixWorkorders::isReading() const {
@@ -252,30 +285,125 @@ QString frm_FixWorkorders::fieldOf(int column) const {
     return mModel->column(column).caption;
 }
 
-void frm_FixWorkorders::queue(const QString& statement) {
-    mPendingSQL << statement;
-    mDirty = true;
-    cmd_OK->setEnabled(true);
+QString frm_FixWorkorders::workOrderOf(int row) const {
+    const int numberColumn = mModel->columnOf(QStringLiteral("WorkOrderNumber"));
+    const QString number =
+        numberColumn >= 0 ? vb::CStr(rsWO.valueAt(row, numberColumn)) : QString();
+    // The asset number comes third, under the host's title.
+    const QString asset = vb::CStr(rsWO.valueAt(row, 2));
+    const QString what = number.trimmed().isEmpty() ? QStringLiteral("The work order")
+                                                    : QStringLiteral("Work order ") + number;
+    return asset.trimmed().isEmpty() ? what : what + QStringLiteral(" of asset ") + asset;
+}
+
+QStringList frm_FixWorkorders::pendingStatements() const {
+    QStringList statements;
+    for (const Pending& p : mPending)
+        statements << p.statement;
+    return statements;
+}
+
+void frm_FixWorkorders::showDirty() {
+    mDirty = !mPending.isEmpty();
+    cmd_OK->setEnabled(mDirty);
+}
+
+namespace {
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    if (a.metaType().id() == QMetaType::QDate || b.metaType().id() == QMetaType::QDate)
+        return a.toDate() == b.toDate();
+    if (a.metaType().id() == QMetaType::QString || b.metaType().id() == QMetaType::QString)
+        return a.toString() == b.toString();
+    return a.toDouble() == b.toDouble();
+}
+
+} // namespace
+
+void frm_FixWorkorders::queueCell(int row, int column, const QVariant& value,
+                                  const QString& statement) {
+    // The value the cell holds typed again changes nothing.
+    if (sameValue(value, rsWO.valueAt(row, column)))
+        return;
+    const QString tag = tagOf(row);
+    const QString field = fieldOf(column);
+    // A cell changed again keeps one statement, guarded by the value first read.
+    QVariant original = rsWO.valueAt(row, column);
+    for (qsizetype i = 0; i < mPending.size(); ++i) {
+        if (mPending[i].wTag == tag && mPending[i].field == field) {
+            original = mPending.takeAt(i).originals.value(0).value;
+            break;
+        }
+    }
+    // Back to the value read, the cell has nothing to write.
+    if (!sameValue(value, original))
+        mPending << Pending{tag, field, statement, {{field, original}}, workOrderOf(row)};
+    mModel->setCell(row, column, value);
+    showDirty();
+}
+
+QString frm_FixWorkorders::refusalOf(int row, int column, const QString& text) const {
+    const QString field = fieldOf(column);
+    if (mModel->column(column).currency) {
+        if (TypedText::readAmount(text, Locale::userLocale()).isRefused())
+            return TypedText::notANumber(field, text);
+        return QString();
+    }
+    if (!mModel->isDate(column) || text.trimmed().isEmpty())
+        return QString();
+    const QDate date = typedDate(text);
+    if (!date.isValid())
+        return TypedText::notADate(field, text);
+    // The bounds the date picker keeps.
+    const QString shown = QStringLiteral("\"%1\"").arg(text.trimmed());
+    if (field.compare(QStringLiteral("ShipDate"), Qt::CaseInsensitive) == 0) {
+        if (date > Clock::today())
+            return field + QStringLiteral(": ") + shown + QStringLiteral(" is after today.");
+        return QString();
+    }
+    const int shipColumn = mModel->columnOf(QStringLiteral("ShipDate"));
+    const QDate ship = shipColumn >= 0 ? rsWO.valueAt(row, shipColumn).toDate() : QDate();
+    if (ship.isValid() && date < ship)
+        return field + QStringLiteral(": ") + shown + QStringLiteral(" is before the ship date ") +
+               mModel->displayText(row, shipColumn) + QLatin1Char('.');
+    return QString();
+}
+
+QDate frm_FixWorkorders::typedDate(const QString& text) const {
+    // As the grid shows dates, or as the database writes them.
+    QString pattern = appState().gDateFormat;
+    if (pattern.isEmpty())
+        pattern = Localizing::DateFormatFor(0);
+    const QDate shown = Locale::readDate(text, pattern, Locale::userLocale());
+    return shown.isValid() ? shown
+                           : Locale::readDate(text, QStringLiteral("yyyy-mm-dd"), QLocale::c());
 }
 
 bool frm_FixWorkorders::cellEdited(int row, int column, const QString& text) {
-    QVariant value = text;
-    QString written = text;
+    if (!refusalOf(row, column, text).isEmpty())
+        return false; // the cell's check has told the user
+    const QString field = fieldOf(column);
+    const QString tag = tagOf(row);
+    const QLocale locale = Locale::userLocale();
     if (mModel->column(column).currency) {
-        const QLocale locale = Locale::userLocale();
-        const auto number = MoneyText::parse(text, locale);
-        if (!number) {
-            ui::msgBox(QStringLiteral("\"%1\" is not an amount. Type a number such as %2.")
-                           .arg(text, locale.toString(1300.5, 'f', 2)),
-                       ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Warning..."));
-            return false;
-        }
-        value = *number;
-        written = MoneyText::sqlText(*number);
+        const TypedText::Number amount = TypedText::readAmount(text, locale);
+        if (amount.isBlank())
+            queueCell(row, column, QVariant(), FixWorkordersSql::NullEdit(field, tag));
+        else
+            queueCell(
+                row, column, amount.value,
+                FixWorkordersSql::TypedEdit(field, TypedText::sqlNumber(amount.value, 4), tag));
+    } else if (mModel->isDate(column)) {
+        const QDate date = typedDate(text);
+        if (!date.isValid())
+            queueCell(row, column, QVariant(), FixWorkordersSql::NullEdit(field, tag));
+        else
+            queueCell(row, column, date, FixWorkordersSql::PickerEdit(field, date, tag));
+    } else {
+        queueCell(row, column, text, FixWorkordersSql::TypedEdit(field, text, tag));
     }
-    const QString statement = FixWorkordersSql::TypedEdit(fieldOf(column), written, tagOf(row));
-    mModel->setCell(row, column, value);
-    queue(statement);
     return true;
 }
 
@@ -310,10 +438,8 @@ void frm_FixWorkorders::Calendar_KeyPress(int key) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         const QDate date = Calendar->selectedDate();
         Calendar->hide();
-        const QString statement =
-            FixWorkordersSql::PickerEdit(fieldOf(mPickerColumn), date, tagOf(mPickerRow));
-        mModel->setCell(mPickerRow, mPickerColumn, date);
-        queue(statement);
+        queueCell(mPickerRow, mPickerColumn, date,
+                  FixWorkordersSql::PickerEdit(fieldOf(mPickerColumn), date, tagOf(mPickerRow)));
     } else {
         Calendar->hide();
     }
@@ -326,10 +452,8 @@ void frm_FixWorkorders::Grid_KeyDown() {
     if (isReading() || !current.isValid() || current.column() < 0 ||
         !(mModel->isTyped(current.column()) || mModel->isDate(current.column())))
         return;
-    const QString statement =
-        FixWorkordersSql::NullEdit(fieldOf(current.column()), tagOf(current.row()));
-    mModel->setCell(current.row(), current.column(), QVariant());
-    queue(statement);
+    queueCell(current.row(), current.column(), QVariant(),
+              FixWorkordersSql::NullEdit(fieldOf(current.column()), tagOf(current.row())));
 }
 
 void frm_FixWorkorders::Grid_MouseDown(const QPoint& pos) {
@@ -343,19 +467,34 @@ void frm_FixWorkorders::Grid_MouseDown(const QPoint& pos) {
 }
 
 void frm_FixWorkorders::mnuKillRow_Click() {
+    // A cell still open in its editor is taken first.
+    if (!ui::TypedCellDelegate::commitOpenEditor(Grid))
+        return;
     const int row = Grid->currentIndex().row();
     if (row < 0 || row >= rsWO.recordCount())
         return;
     if (ui::msgBox(QStringLiteral("Really delete workorder?"), ui::Buttons::OkCancel,
                    ui::Icon::Information, QStringLiteral("Warning...")) != ui::Answer::Ok)
         return;
-    // A cell still open in its editor is taken first: it loses the focus.
-    Grid->setFocus();
-    const QString statement = FixWorkordersSql::mnuKillRow(tagOf(row));
+    const QString tag = tagOf(row);
+    // The row goes only as it was read: its status and every cell that can be
+    // changed here, the changes queued for it giving way to the delete.
+    Pending doomed{tag, QString(), FixWorkordersSql::mnuKillRow(tag), {}, workOrderOf(row)};
+    for (int c = 1; c < mModel->columnCount(); ++c) {
+        const QString field = fieldOf(c);
+        if (c != 1 && !mModel->isTyped(c) && !mModel->isDate(c))
+            continue;
+        QVariant original = rsWO.valueAt(row, c);
+        for (qsizetype i = 0; i < mPending.size(); ++i)
+            if (mPending[i].wTag == tag && mPending[i].field == field)
+                original = mPending.takeAt(i--).originals.value(0).value;
+        doomed.originals.append({field, original});
+    }
+    mPending << doomed;
     rsWO.setAbsolutePosition(row + 1);
     rsWO.deleteCurrent();
     mModel->refresh();
-    queue(statement);
+    showDirty();
     if (rsWO.recordCount() > 0)
         Grid->setCurrentIndex(mModel->index(std::min(row, rsWO.recordCount() - 1), 1));
 }
@@ -380,43 +519,65 @@ void frm_FixWorkorders::Grid_HeadClick(int column) {
 }
 
 void frm_FixWorkorders::cmd_OK_Click() {
-    if (mPendingSQL.isEmpty())
+    const ui::OneAtATime once(mSaving);
+    if (!once)
         return;
+    // The cell being typed in is part of the save, or stops it when refused.
+    if (!ui::TypedCellDelegate::commitOpenEditor(Grid))
+        return;
+    if (mPending.isEmpty()) {
+        showDirty();
+        return;
+    }
+    cmd_OK->setEnabled(false);
     ui::BusyPointer busy;
-    db::Connection& conn = hostdb::sharedConnection();
     QString failed;
+    bool conflict = false;
     const bool saved = reportErrors(at("cmd_OK_Click"), [&] {
+        db::Connection& conn = hostdb::sharedConnection();
         conn.beginTrans();
         try {
-            for (const QString& statement : mPendingSQL) {
-                failed = statement.trimmed();
-                conn.execute(statement);
+            for (const Pending& change : mPending) {
+                failed = change.workOrder;
+                db::executeGuarded(conn, change.statement, change.originals);
             }
             conn.commitTrans();
         } catch (const db::DbError& e) {
             ignoreErrors([&] { conn.rollbackTrans(); });
+            if (db::isChangedElsewhere(e)) {
+                conflict = true;
+                return;
+            }
             // Nothing of the save stays done; the user learns which change the
             // database refused and keeps every change for another try.
             throw AppError(e.number(), e.description() +
-                                           QStringLiteral("\n\nNothing was saved. "
-                                                          "Refused: ") +
+                                           QStringLiteral("\n\nNothing was saved. Refused: ") +
                                            failed);
         } catch (...) {
             ignoreErrors([&] { conn.rollbackTrans(); });
             throw;
         }
     });
+    if (conflict) {
+        showDirty();
+        ui::setBusy(false);
+        // Yes shows the work orders as stored now; No keeps the changes, so
+        // that the user can put the cell back and save the others.
+        if (ChangedElsewhere::offerReload(failed))
+            reloadRows();
+        return;
+    }
     const QString colour =
         saved ? QStringLiteral("rgb(0, 192, 0)") : QStringLiteral("rgb(224, 0, 0)");
     cmd_OK->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour));
     cmd_OK->repaint();
     ui::pause(saved ? 1000 : 1200);
     cmd_OK->setStyleSheet(QString());
-    if (!saved)
-        return;
-    mPendingSQL.clear();
-    mDirty = false;
-    cmd_OK->setEnabled(false);
+    // The values saved are what later changes are checked against: the grid
+    // holds them already.
+    if (saved)
+        mPending.clear();
+    showDirty();
 }
 
 bool frm_FixWorkorders::eventFilter(QObject* watched, QEvent* event) {
@@ -442,6 +603,10 @@ bool frm_FixWorkorders::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frm_FixWorkorders::reject() {
+    // A cell still being typed in counts as a change; refused, it keeps the
+    // window open with its text.
+    if (!ui::TypedCellDelegate::commitOpenEditor(Grid))
+        return;
     if (mDirty && ui::msgBox(QStringLiteral("Really discard changes?"), ui::Buttons::OkCancel,
                              ui::Icon::Information, QStringLiteral("Warning..."),
                              ui::Answer::Cancel) != ui::Answer::Ok)

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/db/GuardedWrite.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Screen.h"
 
+#include <QDate>
+#include <QList>
 #include <QStringList>
+#include <QVariant>
 #include <exception>
 
 class FixWorkordersModel;
@@ -27,7 +31,8 @@ public:
     ~frm_FixWorkorders() override;
 
     bool isDirty() const { return mDirty; }
-    const QStringList& pendingStatements() const { return mPendingSQL; }
+    // The statements a save would run, in order.
+    QStringList pendingStatements() const;
     const db::Recordset& rows() const { return rsWO; }
     FixWorkordersModel* model() const { return mModel; }
     // The work orders are still being read; nothing can be changed meanwhile.
@@ -57,6 +62,10 @@ private:
     void rowsArrived(const db::ResultPtr& rows);
     void readEnded(std::exception_ptr failure);
     void showTitle();
+    // A typed text the cell cannot take: the refusal to tell; empty when it can.
+    QString refusalOf(int row, int column, const QString& text) const;
+    // A date typed into a date cell; invalid when it is none.
+    QDate typedDate(const QString& text) const;
     bool cellEdited(int row, int column, const QString& text);
     void Grid_ButtonClick(const QModelIndex& index);
     void Grid_HeadClick(int column);
@@ -65,15 +74,37 @@ private:
     void Calendar_KeyPress(int key);
     void mnuKillRow_Click();
     void cmd_OK_Click();
-    void queue(const QString& statement);
+    // Writes every pending change in one transaction; false when nothing was
+    // written (told to the user).
+    bool savePending();
+    void startRead();
+    // Reads the work orders again, dropping every pending change.
+    void reloadRows();
+    // Queues a cell's change (replacing one queued for the same cell) and
+    // puts the value into the grid.
+    void queueCell(int row, int column, const QVariant& value, const QString& statement);
+    void showDirty();
     QString tagOf(int row) const;
     QString fieldOf(int column) const;
+    // How the user knows a work order: its number and its item's asset number.
+    QString workOrderOf(int row) const;
 
     db::Recordset rsWO;
     FixWorkordersModel* mModel = nullptr;
+    // A change waiting for "&Save": its statement and the values (as read) of
+    // the columns it changes, which must still be stored for it to be written.
+    struct Pending {
+        QString wTag;
+        QString field; // empty for a deleted work order
+        QString statement;
+        QList<db::Original> originals;
+        QString workOrder;
+    };
+
     bool mDirty = false;
+    bool mSaving = false;
     bool mSortDescending = false;
-    QStringList mPendingSQL;
+    QList<Pending> mPending;
     int mPickerRow = -1;
     int mPickerColumn = -1;
     ui::SteppedRead* mRead = nullptr;

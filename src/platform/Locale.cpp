@@ -172,8 +172,23 @@ QString info(int lcid, int type) {
     }
 }
 
-QString formatDate(const QDate& date, const QString& pattern, const QLocale& locale) {
-    QString out;
+namespace {
+
+// A piece of a display pattern: text that stands as it is (quoted, after
+// "\\", or any character that is no token), the date separator "/", or a
+// field: d, m or y repeated `run` times.
+struct PatternPart {
+    enum class Kind { Literal, Separator, Field };
+    Kind kind = Kind::Literal;
+    QString text; // of a literal
+    QChar field;  // 'd', 'm' or 'y'
+    qsizetype run = 0;
+
+    static PatternPart literal(const QString& text) { return {Kind::Literal, text, QChar(), 0}; }
+};
+
+QList<PatternPart> patternParts(const QString& pattern) {
+    QList<PatternPart> parts;
     const qsizetype n = pattern.size();
     for (qsizetype i = 0; i < n;) {
         const QChar c = pattern.at(i);
@@ -181,31 +196,45 @@ QString formatDate(const QDate& date, const QString& pattern, const QLocale& loc
         if (c == QLatin1Char('"')) {
             const qsizetype close = pattern.indexOf(QLatin1Char('"'), i + 1);
             const qsizetype end = close < 0 ? n : close;
-            out += pattern.mid(i + 1, end - i - 1);
+            parts.append(PatternPart::literal(pattern.mid(i + 1, end - i - 1)));
             i = end + 1;
-            continue;
-        }
-        if (c == QLatin1Char('\\')) {
+        } else if (c == QLatin1Char('\\')) {
             if (i + 1 < n)
-                out += pattern.at(i + 1);
+                parts.append(PatternPart::literal(QString(pattern.at(i + 1))));
             i += 2;
+        } else if (c == QLatin1Char('/')) {
+            parts.append({PatternPart::Kind::Separator, QString(), QChar(), 0});
+            ++i;
+        } else if (lower != QLatin1Char('d') && lower != QLatin1Char('m') &&
+                   lower != QLatin1Char('y')) {
+            parts.append(PatternPart::literal(QString(c)));
+            ++i;
+        } else {
+            qsizetype run = 1;
+            while (i + run < n && pattern.at(i + run).toLower() == lower)
+                ++run;
+            parts.append({PatternPart::Kind::Field, QString(), lower, run});
+            i += run;
+        }
+    }
+    return parts;
+}
+
+} // namespace
+
+QString formatDate(const QDate& date, const QString& pattern, const QLocale& locale) {
+    QString out;
+    for (const PatternPart& part : patternParts(pattern)) {
+        if (part.kind == PatternPart::Kind::Literal) {
+            out += part.text;
             continue;
         }
-        if (c == QLatin1Char('/')) {
+        if (part.kind == PatternPart::Kind::Separator) {
             out += dateSeparator(locale);
-            ++i;
             continue;
         }
-        if (lower != QLatin1Char('d') && lower != QLatin1Char('m') && lower != QLatin1Char('y')) {
-            out += c;
-            ++i;
-            continue;
-        }
-        qsizetype run = 1;
-        while (i + run < n && pattern.at(i + run).toLower() == lower)
-            ++run;
-        i += run;
-        if (lower == QLatin1Char('d')) {
+        const qsizetype run = part.run;
+        if (part.field == QLatin1Char('d')) {
             if (run == 1)
                 out += QString::number(date.day());
             else if (run == 2)
@@ -214,7 +243,7 @@ QString formatDate(const QDate& date, const QString& pattern, const QLocale& loc
                 out += locale.dayName(date.dayOfWeek(), QLocale::ShortFormat);
             else
                 out += locale.dayName(date.dayOfWeek(), QLocale::LongFormat);
-        } else if (lower == QLatin1Char('m')) {
+        } else if (part.field == QLatin1Char('m')) {
             if (run == 1)
                 out += QString::number(date.month());
             else if (run == 2)
@@ -233,6 +262,101 @@ QString formatDate(const QDate& date, const QString& pattern, const QLocale& loc
         }
     }
     return out;
+}
+
+namespace {
+
+// Reads up to `most` digits (at least `least`) at `at`; -1 when there are too few.
+int readDigits(const QString& text, qsizetype& at, int least, int most) {
+    int value = 0;
+    int count = 0;
+    while (count < most && at < text.size() && text.at(at) >= QLatin1Char('0') &&
+           text.at(at) <= QLatin1Char('9')) {
+        value = value * 10 + (text.at(at).unicode() - '0');
+        ++at;
+        ++count;
+    }
+    return count >= least ? value : -1;
+}
+
+// Reads the longest of the names of months (12) or days (7) that the text
+// has at `at`, short or long, in the locale or in English; its number counted
+// from 1, or 0 for none.
+int readName(const QString& text, qsizetype& at, const QLocale& locale, int count) {
+    int found = 0;
+    qsizetype longest = 0;
+    for (const QLocale& l : {locale, QLocale::c()})
+        for (auto format : {QLocale::ShortFormat, QLocale::LongFormat})
+            for (int i = 1; i <= count; ++i) {
+                const QString name = count == 12 ? l.monthName(i, format) : l.dayName(i, format);
+                if (name.size() > longest &&
+                    QStringView(text).mid(at).startsWith(name, Qt::CaseInsensitive)) {
+                    found = i;
+                    longest = name.size();
+                }
+            }
+    at += longest;
+    return found;
+}
+
+int fullYear(int twoDigits) {
+    return twoDigits < 30 ? 2000 + twoDigits : 1900 + twoDigits;
+}
+
+} // namespace
+
+QDate readDate(const QString& typed, const QString& pattern, const QLocale& locale) {
+    const QString text = typed.trimmed();
+    int day = -1, month = -1, year = -1;
+    qsizetype at = 0;
+    const auto literal = [&](const QString& expected) {
+        if (!QStringView(text).mid(at).startsWith(expected, Qt::CaseInsensitive))
+            return false;
+        at += expected.size();
+        return true;
+    };
+    for (const PatternPart& part : patternParts(pattern)) {
+        if (part.kind == PatternPart::Kind::Separator) {
+            if (!literal(dateSeparator(locale)) && !literal(QStringLiteral("/")))
+                return {};
+            continue;
+        }
+        if (part.kind == PatternPart::Kind::Literal) {
+            // Blanks stand for any number of blanks.
+            if (!part.text.trimmed().isEmpty()) {
+                if (!literal(part.text))
+                    return {};
+            } else if (at >= text.size() || !text.at(at).isSpace()) {
+                return {};
+            }
+            while (part.text.trimmed().isEmpty() && at < text.size() && text.at(at).isSpace())
+                ++at;
+            continue;
+        }
+        const qsizetype run = part.run;
+        if (part.field == QLatin1Char('d')) {
+            if (run <= 2 ? (day = readDigits(text, at, 1, 2)) < 0
+                         : readName(text, at, locale, 7) == 0)
+                return {};
+        } else if (part.field == QLatin1Char('m')) {
+            month = run <= 2 ? readDigits(text, at, 1, 2) : readName(text, at, locale, 12);
+            if (month <= 0)
+                return {};
+        } else if (run == 1) {
+            return {}; // a day of the year names no date by itself
+        } else {
+            const qsizetype start = at;
+            // A year shown with two digits is typed with two or four.
+            const int y = readDigits(text, at, 2, 4);
+            const qsizetype digits = at - start;
+            year = y < 0 ? -1 : digits == 4 ? y : fullYear(y);
+            if (year < 0 || digits == 3)
+                return {};
+        }
+    }
+    if (at != text.size() || day < 1 || month < 1 || year < 1)
+        return {};
+    return QDate(year, month, day);
 }
 
 bool isDateText(const QString& text, const QLocale& locale) {

@@ -52,6 +52,15 @@ QString dateSeparator(const QLocale& locale);
 // "\" are copied as they are; anything else is copied.
 QString formatDate(const QDate& date, const QString& pattern, const QLocale& locale);
 
+// Reads a date typed in a display pattern of formatDate, and nothing else:
+// each day, month and year where the pattern has it (one or two digits for d,
+// dd, m and mm; a month name of the locale or English for mmm and mmmm; four
+// digits for yy or yyyy, or two read as 1930 to 2029), "/" the locale's date
+// separator or "/", any other character as it stands (any case), blanks
+// around it ignored. Invalid when the text does not follow the pattern or
+// names no day of the calendar ("2/30/2026").
+QDate readDate(const QString& text, const QString& pattern, const QLocale& locale);
+
 // Whether a text reads as a date: numbers and month names (of the locale or
 // English) separated by blanks, "/", "-", "." or ",", forming a valid day,
 // month and year in some order. Any other character makes it no date.

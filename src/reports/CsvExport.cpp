@@ -2,6 +2,7 @@
 
 #include "ReportTableModel.h"
 #include "core/AppError.h"
+#include "platform/ui/Progress.h"
 
 #include <QIODevice>
 #include <QSaveFile>
@@ -44,7 +45,7 @@ QString quoted(const QString& value) {
     return out;
 }
 
-void write(QIODevice& out, const Table& table) {
+bool write(QIODevice& out, const Table& table, ui::Progress* progress) {
     const int columns = int(table.captions.size());
     QString pending(QChar(0xFEFF));
     auto endLine = [&] {
@@ -59,6 +60,8 @@ void write(QIODevice& out, const Table& table) {
     }
     endLine();
     for (int r = 0; r < table.rows; ++r) {
+        if (progress && !progress->step(r))
+            return false;
         for (int c = 0; c < columns; ++c) {
             if (c > 0)
                 pending += QLatin1Char(',');
@@ -67,25 +70,30 @@ void write(QIODevice& out, const Table& table) {
         endLine();
     }
     put(out, pending);
+    return true;
 }
 
-void write(QIODevice& out, const ReportTableModel& model) {
-    write(out, tableOf(model));
+bool write(QIODevice& out, const ReportTableModel& model, ui::Progress* progress) {
+    return write(out, tableOf(model), progress);
 }
 
-void save(const QString& path, const Table& table) {
+bool save(const QString& path, const Table& table, ui::Progress* progress) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw AppError(kFileAccessError, QStringLiteral("Path/File access error: ") + path +
                                              QStringLiteral(": ") + file.errorString());
-    write(file, table);
+    if (!write(file, table, progress)) {
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit())
         throw AppError(kFileAccessError, QStringLiteral("Path/File access error: ") + path +
                                              QStringLiteral(": ") + file.errorString());
+    return true;
 }
 
-void save(const QString& path, const ReportTableModel& model) {
-    save(path, tableOf(model));
+bool save(const QString& path, const ReportTableModel& model, ui::Progress* progress) {
+    return save(path, tableOf(model), progress);
 }
 
 } // namespace CsvExport

@@ -6,6 +6,9 @@
 
 class QIODevice;
 class ReportTableModel;
+namespace ui {
+class Progress;
+}
 
 // Comma-separated files of a grid report, as spreadsheets read them: UTF-8
 // (with the byte-order mark Excel needs to see it is UTF-8), a first line of
@@ -25,13 +28,15 @@ struct Table {
     std::function<QString(int row, int column)> text;
 };
 
-// Writes the whole file to out.
-void write(QIODevice& out, const Table& table);
-void write(QIODevice& out, const ReportTableModel& model);
+// Writes the whole file to out; false when the user stopped it through
+// progress (one step per row), out then holding part of it.
+bool write(QIODevice& out, const Table& table, ui::Progress* progress = nullptr);
+bool write(QIODevice& out, const ReportTableModel& model, ui::Progress* progress = nullptr);
 
-// Writes the file at path, replacing it only once it is complete. Throws
-// AppError (75, path/file access error) when it cannot be written.
-void save(const QString& path, const Table& table);
-void save(const QString& path, const ReportTableModel& model);
+// Writes the file at path, replacing it only once it is complete: false when
+// the user stopped it, and then nothing was written. Throws AppError (75,
+// path/file access error) when it cannot be written.
+bool save(const QString& path, const Table& table, ui::Progress* progress = nullptr);
+bool save(const QString& path, const ReportTableModel& model, ui::Progress* progress = nullptr);
 
 } // namespace CsvExport

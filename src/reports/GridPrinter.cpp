@@ -2,6 +2,7 @@
 
 #include "ReportTableModel.h"
 #include "core/AppError.h"
+#include "platform/ui/Progress.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -72,7 +73,10 @@ struct Layout {
     QVector<int> pageStart;   // the first row of every page
     qreal room = 0;           // for rows on a page, before scaling
 
-    Layout(const QPaintDevice& device, const ReportTableModel& model, const Page& page)
+    bool stopped = false; // the user stopped the layout
+
+    Layout(const QPaintDevice& device, const ReportTableModel& model, const Page& page,
+           ui::Progress* progress = nullptr)
         : headFont(inPoints(page.captionFont, page.screenDpi)),
           cellFont(inPoints(page.cellFont, page.screenDpi)), device(device) {
         width = device.width();
@@ -103,6 +107,10 @@ struct Layout {
         qreal used = 0;
         pageStart.append(0);
         for (int r = 0; r < model.rowCount(); ++r) {
+            if (progress && !progress->step(r)) {
+                stopped = true;
+                return;
+            }
             const qreal h = measureRow(model, r, cellMetrics);
             rowHeight.append(h);
             if (used > 0 && used + h > room) {
@@ -230,26 +238,43 @@ int pageCount(const QPaintDevice& device, const ReportTableModel& model, const P
     return Layout(device, model, page).pages();
 }
 
-void print(QPagedPaintDevice& device, const ReportTableModel& model, const Page& page) {
-    paint(
-        device, [&device] { return device.newPage(); }, model, page);
+Printed print(QPagedPaintDevice& device, const ReportTableModel& model, const Page& page,
+              ui::Progress* progress) {
+    return paint(
+        device, [&device] { return device.newPage(); }, model, page, progress);
 }
 
-void paint(QPaintDevice& device, const std::function<bool()>& newPage,
-           const ReportTableModel& model, const Page& page) {
+Printed paint(QPaintDevice& device, const std::function<bool()>& newPage,
+              const ReportTableModel& model, const Page& page, ui::Progress* progress) {
+    // Laid out before the device is begun on, so that a layout the user
+    // stops sends nothing to a printer.
+    const Layout l(device, model, page, progress);
+    Printed printed;
+    if (l.stopped) {
+        printed.stopped = true;
+        return printed;
+    }
+    printed.pageCount = l.pages();
     QPainter p;
     if (!p.begin(&device))
         throw AppError(kPrinterError, QStringLiteral("Printer error"));
-    const Layout l(device, model, page);
+    if (progress)
+        progress->setPhase(QStringLiteral("Printing pages"), l.pages());
     const int rows = model.rowCount();
     for (int n = 0; n < l.pages(); ++n) {
+        if (progress && !progress->step(n)) {
+            printed.stopped = true;
+            break;
+        }
         if (n > 0 && !newPage())
             throw AppError(kPrinterError, QStringLiteral("Printer error"));
         drawFrame(p, l, page);
         drawTable(p, l, model, l.pageStart[n], l.lastRowOf(n, rows));
+        printed.pages = n + 1;
     }
     if (!p.end())
         throw AppError(kPrinterError, QStringLiteral("Printer error"));
+    return printed;
 }
 
 } // namespace GridPrinter

@@ -8,6 +8,9 @@
 class QPaintDevice;
 class QPagedPaintDevice;
 class ReportTableModel;
+namespace ui {
+class Progress;
+}
 
 // Prints a grid report: on every page a header line (14-point bold), the
 // grid's caption bar when it has one, the column captions and as many rows as
@@ -34,13 +37,24 @@ struct Page {
 // The number of pages the rows take on device.
 int pageCount(const QPaintDevice& device, const ReportTableModel& model, const Page& page);
 
+// How far a print got: every page, or the pages before the user stopped it.
+struct Printed {
+    int pages = 0;     // painted
+    int pageCount = 0; // of the whole report; 0 when stopped while laying out
+    bool stopped = false;
+};
+
 // Paints every page on a printer or PDF file. Throws AppError (482, printer
-// error) when the device cannot be painted on.
-void print(QPagedPaintDevice& device, const ReportTableModel& model, const Page& page);
+// error) when the device cannot be painted on. With a progress, the rows are
+// laid out and the pages painted as two phases the user can stop: stopped
+// while laying out, nothing reaches the device; stopped while painting, the
+// pages painted so far do.
+Printed print(QPagedPaintDevice& device, const ReportTableModel& model, const Page& page,
+              ui::Progress* progress = nullptr);
 
 // Paints every page on any device, calling newPage between two pages (false:
 // the device failed).
-void paint(QPaintDevice& device, const std::function<bool()>& newPage,
-           const ReportTableModel& model, const Page& page);
+Printed paint(QPaintDevice& device, const std::function<bool()>& newPage,
+              const ReportTableModel& model, const Page& page, ui::Progress* progress = nullptr);
 
 } // namespace GridPrinter

@@ -57,18 +57,17 @@ QString fileFilter() {
     return QStringLiteral("Delimited text files(*.csv);;Excel workbooks(*.xlsx);;All Files (*)");
 }
 
-void save(const QString& path, const ReportTableModel& model, const QString& sheetName) {
-    if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0) {
-        CsvExport::save(path, model);
-        return;
-    }
+bool save(const QString& path, const ReportTableModel& model, const QString& sheetName,
+          ui::Progress* progress) {
+    if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
+        return CsvExport::save(path, model, progress);
     XlsxWriter::Table table;
     for (int c = 0; c < model.columnCount(); ++c)
         table.columns.append({model.column(c).caption, kindOf(model.column(c))});
     table.rows = model.rowCount();
     const db::Recordset* rows = model.recordset();
     table.value = [rows](int r, int c) { return rows->valueAt(r, c); };
-    XlsxWriter::save(path, table, sheetName, workbookStyle());
+    return XlsxWriter::save(path, table, sheetName, workbookStyle(), progress);
 }
 
 } // namespace ReportExport

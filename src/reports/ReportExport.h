@@ -5,6 +5,9 @@
 #include <QString>
 
 class ReportTableModel;
+namespace ui {
+class Progress;
+}
 
 // A grid report saved as the file the user named: a workbook (.xlsx) with
 // typed cells, or else the comma-separated file.
@@ -16,8 +19,10 @@ XlsxWriter::Style workbookStyle();
 // The save dialog's choices, the comma-separated file first.
 QString fileFilter();
 
-// Writes the rows the grid shows, in its order. Throws AppError (75) when the
-// file cannot be written.
-void save(const QString& path, const ReportTableModel& model, const QString& sheetName);
+// Writes the rows the grid shows, in its order; false when the user stopped
+// it through progress, and then nothing was written. Throws AppError (75)
+// when the file cannot be written.
+bool save(const QString& path, const ReportTableModel& model, const QString& sheetName,
+          ui::Progress* progress = nullptr);
 
 } // namespace ReportExport

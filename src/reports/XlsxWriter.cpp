@@ -2,14 +2,15 @@
 
 #include "core/AppError.h"
 #include "platform/db/CellValue.h"
+#include "platform/ui/Progress.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryFile>
 #include <algorithm>
-#include <cstdio>
 #include <xlsxwriter.h>
 
 namespace XlsxWriter {
@@ -190,8 +191,9 @@ void writeCell(lxw_worksheet* sheet, int row, int c, const QVariant& value, Kind
     check(error, path);
 }
 
-void writeSheet(Book& book, const Table& table, const QString& sheetName, const Style& style,
-                const QString& path) {
+// False when the user stopped it.
+bool writeSheet(Book& book, const Table& table, const QString& sheetName, const Style& style,
+                const QString& path, ui::Progress* progress) {
     lxw_worksheet* sheet = workbook_add_worksheet(book.get(), sheetTitle(sheetName).constData());
     if (!sheet)
         fail(path, QStringLiteral("the sheet could not be added"));
@@ -215,10 +217,14 @@ void writeSheet(Book& book, const Table& table, const QString& sheetName, const 
         check(worksheet_write_string(sheet, 0, lxw_col_t(c),
                                      cellText(table.columns.at(c).caption).constData(), caption),
               path);
-    for (int r = 0; r < table.rows; ++r)
+    for (int r = 0; r < table.rows; ++r) {
+        if (progress && !progress->step(r))
+            return false;
         for (int c = 0; c < columns; ++c)
             writeCell(sheet, r + 1, c, table.value(r, c), table.columns.at(c).kind, formats.at(c),
                       path);
+    }
+    return true;
 }
 
 } // namespace
@@ -234,10 +240,15 @@ QString currencyFormat(const QLocale& locale) {
            quoted;
 }
 
-void save(const QString& path, const Table& table, const QString& sheetName, const Style& style) {
+bool save(const QString& path, const Table& table, const QString& sheetName, const Style& style,
+          ui::Progress* progress) {
     if (table.rows + 1 > kMaxRows)
         fail(path, QStringLiteral("a sheet holds at most %1 rows").arg(kMaxRows - 1));
     const QFileInfo target(path);
+    // The library writes to a name of its own; the workbook then goes to the
+    // user's file as any other saved file does, so that it gets the same
+    // permissions (a temporary file is the owner's alone) and replaces an
+    // existing file only once complete.
     QTemporaryFile partial(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                            QStringLiteral(".XXXXXX"));
     if (!partial.open())
@@ -245,12 +256,26 @@ void save(const QString& path, const Table& table, const QString& sheetName, con
     partial.close();
     {
         Book book(partial.fileName(), path);
-        writeSheet(book, table, sheetName, style, path);
+        if (!writeSheet(book, table, sheetName, style, path, progress))
+            return false; // the partial workbook goes with its temporary file
         book.close();
     }
-    if (std::rename(QFile::encodeName(partial.fileName()).constData(),
-                    QFile::encodeName(path).constData()) != 0)
-        fail(path, QStringLiteral("the file could not be replaced"));
+    if (!partial.open())
+        fail(path, partial.errorString());
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        fail(path, out.errorString());
+    constexpr qint64 kChunk = 1 << 20;
+    while (!partial.atEnd()) {
+        const QByteArray bytes = partial.read(kChunk);
+        if (bytes.isEmpty())
+            fail(path, partial.errorString());
+        if (out.write(bytes) != bytes.size())
+            fail(path, out.errorString());
+    }
+    if (!out.commit())
+        fail(path, out.errorString());
+    return true;
 }
 
 } // namespace XlsxWriter

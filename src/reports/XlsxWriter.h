@@ -6,6 +6,10 @@
 #include <QVector>
 #include <functional>
 
+namespace ui {
+class Progress;
+}
+
 // Spreadsheet workbooks (.xlsx) of one table on one sheet, with typed cells:
 // dates as dates in the program's date pattern, money as numbers in the
 // locale's currency format, numbers as numbers, long text wrapped. The caption
@@ -50,9 +54,12 @@ struct Style {
 // locale writes it, two decimals, thousands grouped.
 QString currencyFormat(const QLocale& locale);
 
-// Writes the workbook at path, replacing it only once it is complete. Throws
+// Writes the workbook at path, replacing it only once it is complete, with
+// the permissions of any file the user saves. False when the user stopped it
+// through progress (one step per row): then nothing was written. Throws
 // AppError (75, path/file access error) when it cannot be written, and when
 // the table has more rows than a sheet holds.
-void save(const QString& path, const Table& table, const QString& sheetName, const Style& style);
+bool save(const QString& path, const Table& table, const QString& sheetName, const Style& style,
+          ui::Progress* progress = nullptr);
 
 } // namespace XlsxWriter

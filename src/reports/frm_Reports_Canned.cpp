@@ -17,9 +17,13 @@
 #include "platform/Locale.h"
 #include "platform/Twips.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/OneAtATime.h"
+#include "platform/ui/Progress.h"
 #include "platform/ui/SteppedRead.h"
 #include "platform/ui/Ui.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -181,8 +185,14 @@ void frm_Reports_Canned::createControls() {
     connect(cmd_PrintReport, &QToolButton::clicked, this,
             &frm_Reports_Canned::cmd_PrintReport_Click);
     connect(cmd_StopReading, &QPushButton::clicked, this, &frm_Reports_Canned::StopReading);
-    connect(mRead, &ui::SteppedRead::rowsArrived, this, &frm_Reports_Canned::rowsArrived);
-    connect(mRead, &ui::SteppedRead::finished, this, &frm_Reports_Canned::readEnded);
+    // Printing and exporting let the window answer while they read the rows;
+    // what the read brings meanwhile waits until they are done.
+    connect(mRead, &ui::SteppedRead::rowsArrived, this, [this](const db::ResultPtr& rows) {
+        whenNotHeld([this, rows] { rowsArrived(rows); });
+    });
+    connect(mRead, &ui::SteppedRead::finished, this, [this](std::exception_ptr failure) {
+        whenNotHeld([this, failure] { readEnded(failure); });
+    });
 }
 
 void frm_Reports_Canned::Form_Load() {
@@ -635,6 +645,9 @@ void frm_Reports_Canned::Grid_ButtonClick(const QModelIndex& cell) {
 }
 
 void frm_Reports_Canned::cmd_ExportToFile_Click() {
+    const ui::OneAtATime once(mWriting);
+    if (!once)
+        return;
     reportErrors("Sendaway.frm_Reports_Canned.cmd_ExportToFile_Click", [&] {
         if (!mModel->recordset())
             return;
@@ -643,8 +656,13 @@ void frm_Reports_Canned::cmd_ExportToFile_Click() {
                                 ReportExport::fileFilter(), QString::fromLatin1(kExportSuffix));
         if (path.isEmpty())
             return;
+        const HeldRead held(*this);
         ui::BusyPointer busy;
-        ReportExport::save(path, *mModel, lbl_Title->text());
+        ui::Progress progress(QStringLiteral("Export a CSV file"),
+                              QStringLiteral("Writing rows to ") + QFileInfo(path).fileName(),
+                              mModel->rowCount());
+        // Stopped, it leaves nothing: a file that was there stays as it was.
+        ReportExport::save(path, *mModel, lbl_Title->text(), &progress);
     });
     ui::setBusy(false);
 }
@@ -675,6 +693,9 @@ GridPrinter::Page frm_Reports_Canned::printPage() const {
 }
 
 void frm_Reports_Canned::cmd_PrintReport_Click() {
+    const ui::OneAtATime once(mWriting);
+    if (!once)
+        return;
     reportErrors(ErrorSite{QStringLiteral("cmd_PrintReport_Click"), {}}, [&] {
         if (!mModel->recordset())
             return;
@@ -685,7 +706,47 @@ void frm_Reports_Canned::cmd_PrintReport_Click() {
             Grid->setFocus();
         });
         const GridPrinter::Page page = printPage();
-        if (ui::printSetup(printer(), QStringLiteral("Print Report")))
-            GridPrinter::print(printer(), *mModel, page);
+        if (!ui::printSetup(printer(), QStringLiteral("Print Report")))
+            return;
+        const HeldRead held(*this);
+        ui::Progress progress(QStringLiteral("Print Report"), QStringLiteral("Laying out pages"),
+                              mModel->rowCount());
+        const GridPrinter::Printed printed =
+            GridPrinter::print(printer(), *mModel, page, &progress);
+        if (!printed.stopped || printed.pages == 0)
+            return;
+        // Printed to a file, the part written goes; on a printer the pages
+        // painted before the stop are out of the program's hands.
+        const QString file = printer().outputFileName();
+        if (!file.isEmpty()) {
+            QFile::remove(file);
+            ui::msgBox(QStringLiteral("Printing was stopped; no file was written."),
+                       ui::Buttons::Ok, ui::Icon::Information, QString::fromLatin1(kNoticeTitle));
+        } else {
+            ui::msgBox(QStringLiteral("Printing was stopped after page %1 of %2; those pages were "
+                                      "sent to the printer.")
+                           .arg(printed.pages)
+                           .arg(printed.pageCount),
+                       ui::Buttons::Ok, ui::Icon::Information, QString::fromLatin1(kNoticeTitle));
+        }
     });
+}
+
+frm_Reports_Canned::HeldRead::HeldRead(frm_Reports_Canned& screen) : mScreen(screen) {
+    mScreen.mHoldRead = true;
+}
+
+frm_Reports_Canned::HeldRead::~HeldRead() {
+    mScreen.mHoldRead = false;
+    // In the order they came; a step may hold again only while printing.
+    auto held = std::exchange(mScreen.mHeld, {});
+    for (const auto& step : held)
+        step();
+}
+
+void frm_Reports_Canned::whenNotHeld(std::function<void()> step) {
+    if (mHoldRead)
+        mHeld.push_back(std::move(step));
+    else
+        step();
 }

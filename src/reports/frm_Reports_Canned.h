@@ -6,7 +6,9 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace ui {
 class SteppedRead;
@@ -112,6 +114,19 @@ private:
     void showTitle();
     QString buildFilterText() const;
     static bool isReportNode(const QTreeWidgetItem* node);
+    // Runs a step of the read now, or after the print or export under way.
+    void whenNotHeld(std::function<void()> step);
+    // Holds the read's steps while it lives.
+    class HeldRead {
+    public:
+        explicit HeldRead(frm_Reports_Canned& screen);
+        ~HeldRead();
+        HeldRead(const HeldRead&) = delete;
+        HeldRead& operator=(const HeldRead&) = delete;
+
+    private:
+        frm_Reports_Canned& mScreen;
+    };
 
     db::Recordset mRows;
     ReportTableModel* mModel;
@@ -123,4 +138,7 @@ private:
     QString mReportCaption;     // the running report's caption, for the title line
     QString mReportSql;         // and its statement
     int mQueuedSortColumn = -1; // a header clicked during the read
+    bool mWriting = false;      // a print or export is under way
+    bool mHoldRead = false;
+    std::vector<std::function<void()>> mHeld;
 };

@@ -10,20 +10,21 @@ namespace {
 
 const QString kUpdate = QStringLiteral("update qv.ODQ_options set ");
 
-QString setText(const QString& column, const QString& value) {
-    return kUpdate + column + QStringLiteral(" = ") + General::SQLQuoted(value) + QLatin1Char(';');
+OptionUpdate setText(const QString& column, const QString& value) {
+    return {column, kUpdate + column + QStringLiteral(" = ") + General::SQLQuoted(value) +
+                        QLatin1Char(';')};
 }
 
-QString setFlag(const char* column, bool value, const char* beforeSemicolon = "") {
-    return kUpdate + QLatin1String(column) + QStringLiteral(" = '") +
-           QLatin1Char(value ? '1' : '0') + QLatin1Char('\'') + QLatin1String(beforeSemicolon) +
-           QLatin1Char(';');
+OptionUpdate setFlag(const char* column, bool value, const char* beforeSemicolon = "") {
+    const QString name = QLatin1String(column);
+    return {name, kUpdate + name + QStringLiteral(" = '") + QLatin1Char(value ? '1' : '0') +
+                      QLatin1Char('\'') + QLatin1String(beforeSemicolon) + QLatin1Char(';')};
 }
 
 } // namespace
 
-QString OptionsUpdateBatch(const OptionsRecord& o) {
-    QStringList s;
+QList<OptionUpdate> OptionsUpdates(const OptionsRecord& o) {
+    QList<OptionUpdate> s;
     s << setFlag("UpdateStatusOn_Out", o.UpdateStatusOn_Out, " ");
     s << setText(QStringLiteral("statusfield"), o.StatusField);
     s << setText(QStringLiteral("Phrase_Out"), o.Phrase_Out);
@@ -62,10 +63,18 @@ QString OptionsUpdateBatch(const OptionsRecord& o) {
     s << setText(QStringLiteral("UserPhone"), o.UserPhone);
     s << setText(QStringLiteral("UserFAX"), o.UserFAX);
 
-    s << kUpdate + QStringLiteral("ServiceTypedefault = ") + QString::number(o.ServiceTypedefault);
+    s << OptionUpdate{QStringLiteral("ServiceTypedefault"),
+                      kUpdate + QStringLiteral("ServiceTypedefault = ") +
+                          QString::number(o.ServiceTypedefault)};
+    return s;
+}
 
+QString OptionsUpdateBatch(const OptionsRecord& o) {
+    QStringList statements;
+    for (const OptionUpdate& u : OptionsUpdates(o))
+        statements << u.statement;
     const QString crLf = QStringLiteral("\r\n");
-    return s.join(crLf) + crLf;
+    return statements.join(crLf) + crLf;
 }
 
 } // namespace OptionsSql

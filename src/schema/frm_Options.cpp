@@ -1,16 +1,22 @@
 #include "frm_Options.h"
 
+#include "Options.h"
 #include "OptionsFieldLists.h"
 #include "OptionsRecord.h"
 #include "OptionsSql.h"
 #include "core/AppState.h"
+#include "core/ChangedElsewhere.h"
 #include "core/ErrorReporting.h"
 #include "core/UsStates.h"
 #include "hostdb/Refusals.h"
 #include "hostdb/SharedConnection.h"
 #include "hostdb/WindowPlacement.h"
 #include "platform/Twips.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/GuardedWrite.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/OneAtATime.h"
 #include "platform/ui/Ui.h"
 
 #include <QButtonGroup>
@@ -25,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -38,6 +45,8 @@ constexpr int kLabelLength = 32;
 constexpr int kFolderLength = 128;
 constexpr int kCompanyLength = 64;
 constexpr int kPhoneLength = 22;
+
+const QString kOptionsQuery = QStringLiteral("Select * from qv.ODQ_Options");
 
 const QString kStatusCostCenterClash =
     QStringLiteral("The field for \"Status\" cannot be the same as the field for \"Cost Center. "
@@ -347,6 +356,7 @@ void frm_Options::Form_Load() {
         resize(Twips::toPixels(8355, 6780));
         ui::setBusy(true);
         PopulateListBoxes();
+        readStoredRow();
         Preset_Options();
     });
     if (!mLoaded)
@@ -556,21 +566,70 @@ OptionsRecord frm_Options::collect() const {
 }
 
 bool frm_Options::SaveOptions() {
+    const ui::OneAtATime once(mSaving);
+    if (!once)
+        return false;
     if (FieldConflictsExist()) {
         ui::msgBox(QStringLiteral("Conflict"));
         return false;
     }
+    OKButton->setEnabled(false);
+    const auto enable = qScopeGuard([&] { OKButton->setEnabled(true); });
     return reportErrors(QStringLiteral("frm_Options.OKButton_Click"), false, [&] {
         const OptionsRecord options = collect();
         // The mirror follows the row only once the database has taken it, so
         // that the program never runs on settings that are not stored.
-        if (!General::RunOrTell(hostdb::sharedConnection(), OptionsSql::OptionsUpdateBatch(options),
-                                QStringLiteral("The options could not be saved:"),
-                                QStringLiteral("The stored options have not been changed.")))
+        if (!writeChanges(options))
             return false;
         options.toMirror(appState());
+        readStoredRow();
         mChanged = false;
         return true;
+    });
+}
+
+// Only the options the user changed are written, each only where it still
+// holds the value read when the dialog opened: another workstation's change
+// to an option is never overwritten unseen.
+bool frm_Options::writeChanges(const OptionsRecord& options) {
+    const QList<OptionsSql::OptionUpdate> shown =
+        OptionsSql::OptionsUpdates(OptionsRecord::fromMirror(appState()));
+    const QList<OptionsSql::OptionUpdate> wanted = OptionsSql::OptionsUpdates(options);
+    try {
+        db::Connection& conn = hostdb::sharedConnection();
+        return General::RunOrTell(
+            conn,
+            [&] {
+                for (qsizetype i = 0; i < wanted.size(); ++i)
+                    if (wanted[i].statement != shown.value(i).statement)
+                        db::executeGuarded(conn, wanted[i].statement,
+                                           {{wanted[i].column, mStored.value(wanted[i].column)}});
+            },
+            QStringLiteral("The options could not be saved:"),
+            QStringLiteral("The stored options have not been changed."));
+    } catch (const db::DbError& e) {
+        if (!db::isChangedElsewhere(e))
+            throw;
+        if (ChangedElsewhere::offerReload(QStringLiteral("The options")))
+            reloadOptions();
+        return false;
+    }
+}
+
+void frm_Options::readStoredRow() {
+    db::Recordset row = hostdb::sharedConnection().openRecordset(kOptionsQuery);
+    row.moveFirst();
+    row.detach();
+    mStored = std::move(row);
+}
+
+// The options as stored now, shown afresh; what was typed is dropped.
+void frm_Options::reloadOptions() {
+    reportErrors(QStringLiteral("frmOptions.Form_Load"), [&] {
+        General::Get_Options();
+        readStoredRow();
+        Preset_Options();
+        mChanged = false;
     });
 }
 

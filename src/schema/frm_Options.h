@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Recordset.h"
 #include "platform/ui/Screen.h"
 
 #include <QList>
@@ -130,6 +131,11 @@ private:
     // Conflict check, the row and the mirror; false leaves the dialog as it is.
     bool SaveOptions();
     OptionsRecord collect() const;
+    // Writes the options changed from those shown; false when nothing was
+    // written (told to the user).
+    bool writeChanges(const OptionsRecord& options);
+    void readStoredRow();
+    void reloadOptions();
     void markChanged();
 
     QList<FieldList> mFieldLists;
@@ -140,4 +146,6 @@ private:
     bool mActivated = false;
     bool mPresetting = false;
     bool mChanged = false;
+    bool mSaving = false;
+    db::Recordset mStored; // the options row as read when the dialog opened
 };

@@ -1,17 +1,18 @@
 #include "DateBox.h"
 
+#include "platform/Locale.h"
+#include "platform/TypedText.h"
 #include "platform/ui/CalendarPopup.h"
+#include "platform/ui/Ui.h"
 
 #include <QAction>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
+#include <QFocusEvent>
 #include <QStyle>
+#include <QTimer>
 
 namespace vendors {
 
 DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
-    setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,2}(/[0-9]{0,2}(/[0-9]{0,4})?)?")), this));
     // A locked date box is disabled, but its date must stay readable.
     QPalette p = palette();
     p.setColor(QPalette::Disabled, QPalette::Text, QColor(64, 64, 64));
@@ -20,7 +21,6 @@ DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
         addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     calendar->setToolTip(QStringLiteral("Calendar"));
     connect(calendar, &QAction::triggered, this, &DateBox::showCalendar);
-    connect(this, &QLineEdit::textEdited, this, &DateBox::onTextEdited);
 }
 
 QString DateBox::format(const QDate& date) {
@@ -28,12 +28,7 @@ QString DateBox::format(const QDate& date) {
 }
 
 QDate DateBox::parse(const QString& text) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s*$"));
-    const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch())
-        return QDate();
-    return QDate(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
+    return Locale::readDate(text, QStringLiteral("mm/dd/yyyy"), QLocale::c());
 }
 
 void DateBox::setDate(const QVariant& date) {
@@ -41,33 +36,51 @@ void DateBox::setDate(const QVariant& date) {
     setText(format(mDate.toDate()));
 }
 
-void DateBox::onTextEdited(const QString& text) {
-    if (text.trimmed().isEmpty()) {
-        mDate = QVariant();
+void DateBox::takeDate(const QVariant& date) {
+    const bool changed = date.isNull() != mDate.isNull() || date.toDate() != mDate.toDate();
+    setDate(date);
+    if (changed)
         Q_EMIT dateEdited(mDate);
-        return;
+}
+
+bool DateBox::commit() {
+    const QString typed = text();
+    if (typed == format(mDate.toDate()))
+        return true;
+    if (typed.trimmed().isEmpty()) {
+        takeDate(QVariant());
+        return true;
     }
-    const QDate d = parse(text);
-    if (d.isValid() && d != mDate.toDate()) {
-        mDate = d;
-        Q_EMIT dateEdited(mDate);
+    const QDate d = parse(typed);
+    if (d.isValid()) {
+        takeDate(d);
+        return true;
     }
+    // Refused where it was typed: the text stays to be corrected.
+    ui::msgBox(TypedText::notADate(mFieldName, typed), ui::Buttons::Ok, ui::Icon::Warning,
+               QStringLiteral("Warning"));
+    setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 void DateBox::focusOutEvent(QFocusEvent* event) {
-    // A half-typed date is no date: the box shows the one it holds.
-    if (text() != format(mDate.toDate()))
-        setText(format(mDate.toDate()));
     QLineEdit::focusOutEvent(event);
+    // Leaving for another control of the window: the text is checked once
+    // the focus has settled there (a message box cannot come up in the middle
+    // of a focus change); a save that asks first has checked it already.
+    // Another window, a menu or the calendar coming up leave it as it is.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (!hasFocus() && isEnabled() && window()->isVisible())
+            commit();
+    });
 }
 
 void DateBox::showCalendar() {
     if (!isEnabled() || isReadOnly())
         return;
-    ui::popUpCalendar(this, mDate.toDate(), [this](const QDate& picked) {
-        setDate(picked);
-        Q_EMIT dateEdited(mDate);
-    });
+    ui::popUpCalendar(this, mDate.toDate(), [this](const QDate& picked) { takeDate(picked); });
 }
 
 } // namespace vendors

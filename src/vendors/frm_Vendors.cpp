@@ -245,6 +245,10 @@ bool frm_Vendors::rowChangedInEdit() const {
 
 bool frm_Vendors::Form_QueryUnload() {
     return reportErrors(prefixedLocation("Form_QueryUnload"), true, [&] {
+        // A date still being typed is taken, or refused, before the question
+        // (a vendor being added is dropped whole).
+        if (mEditing && !datesTaken())
+            return false;
         if (vendorCount() == 0 || !rowChangedInEdit())
             return true;
         const ui::Answer answer =

@@ -5,6 +5,7 @@
 #include "platform/ui/Screen.h"
 
 #include <QList>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -189,6 +190,14 @@ private:
     void setFlag(QCheckBox* box, bool checked);
     bool rowChangedInEdit() const;
     bool SaveVendor();
+    // Every date box takes its typed date; false after one refused its text.
+    bool datesTaken();
+    static bool changedElsewhere(const std::exception_ptr& failure);
+    void vendorChangedElsewhere();
+    QString shownName() const;
+    // Reads every vendor again and shows the one of vTag (the first when it
+    // is gone), dropping what was pending.
+    void reloadVendors(const QString& vTag);
     bool requireFilled(QWidget* box, const QString& text, const QString& caption);
     bool requiredFieldsFilled();
     db::Recordset::Bookmark writeVendor();
@@ -223,4 +232,5 @@ private:
     bool mLookOnly = false;
     bool mUsEnglish = true;
     bool mActivated = false;
+    bool mSaving = false; // a save is writing
 };

@@ -1,12 +1,20 @@
+#include "DateBox.h"
+#include "RecordsetListModel.h"
 #include "StateList.h"
 #include "VendorListCombo.h"
 #include "VendorScreenShared.h"
 #include "core/AppError.h"
+#include "core/ChangedElsewhere.h"
 #include "core/ErrorReporting.h"
 #include "frm_Vendors.h"
+#include "hostdb/SharedConnection.h"
 #include "hostdb/SqlText.h"
 #include "hostdb/TableChecks.h"
 #include "hostdb/Tags.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/GuardedWrite.h"
+#include "platform/ui/OneAtATime.h"
 #include "platform/ui/Ui.h"
 
 #include <QLabel>
@@ -56,11 +64,15 @@ void frm_Vendors::cmdUpdate_Click() {
     SaveVendor();
 }
 
-// Save, step by step: the required fields, the batch write, the saved vendor
-// shown in name order, and back to browsing.
+// Save, step by step: the typed dates and the required fields, the batch
+// write, the saved vendor shown in name order, and back to browsing.
 bool frm_Vendors::SaveVendor() {
-    if (!(mAdding || mEditing) || !hasCurrentRow() || !requiredFieldsFilled())
+    const ui::OneAtATime once(mSaving);
+    if (!once)
         return false;
+    if (!(mAdding || mEditing) || !hasCurrentRow() || !datesTaken() || !requiredFieldsFilled())
+        return false;
+    cmdUpdate->setEnabled(false);
     try {
         showSavedVendor(writeVendor());
         returnToNormal();
@@ -68,10 +80,70 @@ bool frm_Vendors::SaveVendor() {
         throw;
     } catch (...) {
         // Nothing is lost: the screen stays in Add or Edit with the pending row.
-        ui::msgBox(errorInfo(std::current_exception()).description, ui::Buttons::Ok);
+        cmdUpdate->setEnabled(true);
+        const std::exception_ptr failure = std::current_exception();
+        if (changedElsewhere(failure))
+            vendorChangedElsewhere();
+        else
+            ui::msgBox(errorInfo(failure).description, ui::Buttons::Ok);
         return false;
     }
     return true;
+}
+
+bool frm_Vendors::datesTaken() {
+    for (vendors::DateBox* box :
+         {dt_AuditDate, dt_AuditValidThrough, dt_ContractStart, dt_ContractStop}) {
+        if (box->commit())
+            continue;
+        tab_Vendors->setCurrentWidget(
+            box == dt_ContractStart || box == dt_ContractStop ? pnl_BlanketPO : pnl_QualitySystem);
+        box->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool frm_Vendors::changedElsewhere(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const db::DbError& e) {
+        return db::isChangedElsewhere(e);
+    } catch (...) {
+        return false;
+    }
+}
+
+// The vendor's row is no longer what the screen read: nothing was written.
+// Reloaded, the screen shows the vendor as stored now; kept, the edit stays
+// for the user to cancel or to save again over the other change.
+void frm_Vendors::vendorChangedElsewhere() {
+    const QString vTag = mRs.value(QStringLiteral("vTag")).toString();
+    if (ChangedElsewhere::offerReload(QStringLiteral("The vendor ") + shownName()))
+        reloadVendors(vTag);
+}
+
+QString frm_Vendors::shownName() const {
+    // The name as listed: in Edit the name box may hold a new one.
+    const QString listed = cbo_Vendors->currentText();
+    return listed.isEmpty() ? txt_Name->text() : listed;
+}
+
+void frm_Vendors::reloadVendors(const QString& vTag) {
+    mAdding = false;
+    mEditing = false;
+    mListModel->setRecordset(nullptr);
+    mRs.cancelBatch();
+    mRs = hostdb::sharedConnection().openRecordset(vendors::vendorSelect());
+    mListModel->setRecordset(&mRs);
+    if (vendorCount() > 0) {
+        mRs.moveFirst();
+        if (!vTag.isEmpty() &&
+            !mRs.find(QStringLiteral("vTag = '") + General::SQLSafe(vTag) + QLatin1Char('\'')))
+            mRs.moveFirst();
+    }
+    refreshList();
+    returnToNormal();
 }
 
 bool frm_Vendors::requireFilled(QWidget* box, const QString& text, const QString& caption) {
@@ -171,7 +243,11 @@ void frm_Vendors::cmdDelete_Click() {
             if (mRs.hasBookmark(doomed))
                 mRs.setBookmark(doomed);
             rowMoved();
-            throw;
+            if (!changedElsewhere(std::current_exception()))
+                throw;
+            if (ChangedElsewhere::offerReload(QStringLiteral("The vendor ") + name))
+                reloadVendors(tag);
+            return;
         }
         mRs.moveFirst();
         refreshList();

@@ -74,6 +74,7 @@ QWidget* frm_Vendors::createControl(const VendorField& f, QWidget* parent) {
     }
     case VendorControl::Date: {
         auto* box = new vendors::DateBox(parent);
+        box->setFieldName(f.label);
         connect(box, &vendors::DateBox::dateEdited, this,
                 [this, f, box](const QVariant& date) { writeField(f, box, date); });
         box->installEventFilter(this);

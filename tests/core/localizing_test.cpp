@@ -130,4 +130,46 @@ TEST(LocaleDates, RecognisesDatesAsTheOriginalRuntimeDid) {
         EXPECT_EQ(Locale::isDateText(QString::fromUtf8(c.text), *c.locale), c.isDate) << c.text;
 }
 
+TEST(LocaleDates, ReadsADateTypedInADisplayPatternAndNothingElse) {
+    const QLocale us(QStringLiteral("en_US"));
+    const QLocale de(QStringLiteral("de_DE"));
+    struct Case {
+        const char* text;
+        const char* pattern;
+        const QLocale* locale;
+        QDate date; // invalid: refused
+    };
+    const Case cases[] = {
+        {"3/5/2024", "m/d/yyyy", &us, QDate(2024, 3, 5)},
+        {" 03/05/2024 ", "m/d/yyyy", &us, QDate(2024, 3, 5)},
+        {"3/5/24", "m/d/yyyy", &us, QDate(2024, 3, 5)},
+        {"3/5/95", "mm/dd/yyyy", &us, QDate(1995, 3, 5)},
+        {"3/5/2024", "m/d/yy", &us, QDate(2024, 3, 5)},
+        {"3/5/24", "m/d/yy", &us, QDate(2024, 3, 5)},
+        {"3/5/202", "m/d/yy", &us, QDate()},
+        {"5.3.2024", "d/m/yyyy", &de, QDate(2024, 3, 5)},
+        {"5/3/2024", "d/m/yyyy", &de, QDate(2024, 3, 5)},
+        {"5 mar 2024", "d mmm yyyy", &us, QDate(2024, 3, 5)},
+        {"5 März 2024", "d mmmm yyyy", &de, QDate(2024, 3, 5)},
+        {"2024-03-05", "yyyy-mm-dd", &de, QDate(2024, 3, 5)},
+        {"2/29/2024", "m/d/yyyy", &us, QDate(2024, 2, 29)},
+        {"2/30/2024", "m/d/yyyy", &us, QDate()},
+        {"13/45/2026", "mm/dd/yyyy", &us, QDate()},
+        {"2026-02-30", "yyyy-mm-dd", &us, QDate()},
+        {"2026-02-30", "m/d/yyyy", &us, QDate()},
+        {"1.2.3", "m/d/yyyy", &us, QDate()},
+        {"12,5", "m/d/yyyy", &us, QDate()},
+        {"3/5/2024x", "m/d/yyyy", &us, QDate()},
+        {"3/5/202", "m/d/yyyy", &us, QDate()},
+        {"3/5", "m/d/yyyy", &us, QDate()},
+        {"", "m/d/yyyy", &us, QDate()},
+        {"inf", "m/d/yyyy", &us, QDate()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            Locale::readDate(QString::fromUtf8(c.text), QString::fromLatin1(c.pattern), *c.locale),
+            c.date)
+            << c.text << " as " << c.pattern;
+}
+
 } // namespace

@@ -1,146 +1,17 @@
 // The work-order correction screen: the grid, typed edits, emptied cells, the
 // date picker, deleting a work order, saving and closing.
 
-#include "core/AppState.h"
-#include "maintenance/FixWorkordersModel.h"
-#include "maintenance/FixWorkordersSql.h"
-#include "maintenance/MoneyText.h"
-#include "maintenance/frm_FixWorkorders.h"
-#include "platform/Locale.h"
+#include "FixWorkordersTest.h"
+#include "platform/TypedText.h"
 #include "platform/db/DbError.h"
-#include "platform/ui/ScriptedUi.h"
 #include "platform/ui/SteppedRead.h"
-#include "reports/CellButtonDelegate.h"
-#include "schema/Options.h"
-#include "support/ErrorLocations.h"
-#include "support/HostFixture.h"
-#include "support/OwnTablesSeed.h"
-#include "support/SharedLogin.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCalendarWidget>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
-#include <QPushButton>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTableView>
-#include <QTest>
-#include <gtest/gtest.h>
-
-namespace {
-
-class FixWorkordersTest : public HostTest {
-protected:
-    void SetUp() override {
-        QStandardPaths::setTestModeEnabled(true);
-        resetAppState();
-        Locale::setUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-        ownseed::seed(*this);
-        logIn(hoststub::kDemoUid);
-    }
-    void logIn(const char* uid) {
-        AppState& s = appState();
-        ownseed::logInShared(uid, 1033);
-        s.gUID = QString::fromLatin1(uid);
-        s.gSegregate = hoststub::demoUser(s.gUID).segregate;
-        s.gUserLevel = hoststub::demoUser(s.gUID).level;
-        s.gTitleSet = 1;
-        s.gDateFormat = QStringLiteral("m/d/yyyy");
-        General::Open_Me2Customiz_And_DbConfig();
-        General::Get_Options();
-    }
-    void TearDown() override {
-        mScreen.reset();
-        ui::setBusy(false);
-        resetAppState();
-        Locale::resetUserLocale();
-    }
-
-    // Makes and shows the screen without letting events run.
-    frm_FixWorkorders& make() {
-        mScreen = std::make_unique<frm_FixWorkorders>();
-        mScreen->show();
-        QApplication::setActiveWindow(mScreen.get());
-        return *mScreen;
-    }
-    frm_FixWorkorders& open() {
-        make();
-        QCoreApplication::processEvents();
-        return *mScreen;
-    }
-    frm_FixWorkorders& screen() { return *mScreen; }
-    QTableView* grid() { return mScreen->Grid; }
-    int col(const char* field) { return screen().model()->columnOf(QString::fromLatin1(field)); }
-
-    int rowOf(const char* workOrderNumber) {
-        const db::Recordset& rs = screen().rows();
-        const int c = col("WorkOrderNumber");
-        for (int r = 0; r < rs.recordCount(); ++r)
-            if (rs.valueAt(r, c).toString() == QLatin1String(workOrderNumber))
-                return r;
-        return -1;
-    }
-    QModelIndex cell(const char* workOrderNumber, const char* field) {
-        return grid()->model()->index(rowOf(workOrderNumber), col(field));
-    }
-    // Makes the cell current as a click does and gives the grid the focus.
-    void goTo(const QModelIndex& index) {
-        grid()->scrollTo(index);
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          grid()->visualRect(index).center());
-        grid()->setFocus();
-        QCoreApplication::processEvents();
-    }
-    // Types into the cell as a user does: F2 opens its editor, the typing
-    // replaces what it holds, Enter ends the edit.
-    void typeInto(const QModelIndex& index, const QString& text) {
-        goTo(index);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
-        for (QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown,
-                                QString(c), Qt::NoModifier);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
-    void clickButtonOf(const QModelIndex& index) {
-        grid()->scrollTo(index);
-        const QPoint at = CellButtonDelegate::buttonRect(grid()->visualRect(index)).center();
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QCoreApplication::processEvents();
-    }
-    void save() { QTest::mouseClick(screen().cmd_OK, Qt::LeftButton); }
-    bool closeBox() {
-        screen().close();
-        QCoreApplication::processEvents();
-        return !screen().isVisible();
-    }
-
-    QString wTag(const char* workOrderNumber) {
-        return QString::fromLatin1(ownseed::workOrder(QString::fromLatin1(workOrderNumber)).wTag);
-    }
-    QVariant stored(const char* workOrderNumber, const char* column) {
-        return scalar(QStringLiteral("SELECT %1 FROM ODQ_WorkOrders WHERE wTag = ?")
-                          .arg(QLatin1String(column)),
-                      {wTag(workOrderNumber)});
-    }
-    int workOrders() {
-        return scalar(QStringLiteral("SELECT count(*) FROM ODQ_WorkOrders")).toInt();
-    }
-
-    QStringList errorLocations() const { return errorLocationsOf(script); }
-
-    ui::ScriptedUi script;
-
-private:
-    std::unique_ptr<frm_FixWorkorders> mScreen;
-};
-
-} // namespace
 
 TEST_F(FixWorkordersTest, GridShowsEveryWorkOrderWithTheLeadingColumnsGreyAndReadOnly) {
     for (bool customers : {false, true}) {
@@ -157,8 +28,9 @@ TEST_F(FixWorkordersTest, GridShowsEveryWorkOrderWithTheLeadingColumnsGreyAndRea
         for (int c = 1; c < m->columnCount(); ++c) {
             const QModelIndex i = m->index(0, c);
             EXPECT_EQ(i.data(Qt::BackgroundRole).isValid(), c <= 5) << c;
+            // The dates are typed, or picked through their cell button.
             const bool date = c == col("ShipDate") || c == col("ExpRtnDate");
-            EXPECT_EQ(bool(m->flags(i) & Qt::ItemIsEditable), c > 5 && !date) << c;
+            EXPECT_EQ(bool(m->flags(i) & Qt::ItemIsEditable), c > 5 || date) << c;
         }
         EXPECT_EQ(cell("WO-1001", "QuotedCost").data().toString(), QStringLiteral("$100.00"));
         EXPECT_EQ(cell("WO-1001", "QuotedCost").data(Qt::TextAlignmentRole).toInt() &
@@ -213,11 +85,11 @@ TEST_F(FixWorkordersTest, MoneyIsReadInTheUsersLocaleAndTextThatIsNoAmountIsRefu
         {QLocale(QLocale::German, QLocale::Germany), "1.300,50 \u20AC", 1300.5},
         {QLocale(QLocale::English, QLocale::UnitedStates), "($12.25)", -12.25},
         {QLocale(QLocale::English, QLocale::UnitedStates), "about 5", QVariant()},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "", QVariant()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         Locale::setUserLocale(c.locale);
+        elsewhere(QStringLiteral("UPDATE ODQ_WorkOrders SET FinalCost = 0"));
         frm_FixWorkorders& s = open();
         const int promptsBefore = int(script.prompts().size());
         const QVariant before = stored("WO-1001", "FinalCost");
@@ -226,7 +98,9 @@ TEST_F(FixWorkordersTest, MoneyIsReadInTheUsersLocaleAndTextThatIsNoAmountIsRefu
             EXPECT_TRUE(s.pendingStatements().isEmpty());
             EXPECT_FALSE(s.isDirty());
             ASSERT_EQ(script.prompts().size(), promptsBefore + 1);
-            EXPECT_TRUE(script.prompts().last().text.contains(QStringLiteral("not an amount")));
+            EXPECT_EQ(
+                script.prompts().last().text,
+                TypedText::notANumber(QStringLiteral("FinalCost"), QString::fromUtf8(c.typed)));
             EXPECT_EQ(stored("WO-1001", "FinalCost"), before);
         } else {
             ASSERT_EQ(s.pendingStatements().size(), 1);
@@ -381,13 +255,6 @@ TEST_F(FixWorkordersTest, NothingChangesWhileTheWorkOrdersAreReadAndStoppingKeep
                   .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(kept)));
     const QModelIndex po = grid()->model()->index(0, col("PONumber"));
     EXPECT_TRUE(grid()->model()->flags(po) & Qt::ItemIsEditable);
-    goTo(po);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    typeInto(po, QStringLiteral("PO-77"));
     EXPECT_EQ(s.pendingStatements().size(), 1);
-}
-
-TEST(MoneyText, SqlTextKeepsTwoToFourDecimals) {
-    EXPECT_EQ(MoneyText::sqlText(1300.5), QStringLiteral("1300.50"));
-    EXPECT_EQ(MoneyText::sqlText(0.1234), QStringLiteral("0.1234"));
-    EXPECT_EQ(MoneyText::sqlText(-7), QStringLiteral("-7.00"));
 }

@@ -73,6 +73,32 @@ QList<DialogRecord> ScriptedUi::dialogsOf(const QString& className) const {
     return found;
 }
 
+int ScriptedUi::beginProgress(const QString& title, const QString& label, int maximum) {
+    ProgressRecord record;
+    record.title = title;
+    mProgress << record;
+    const int index = int(mProgress.size()) - 1;
+    progressPhase(index, label, maximum);
+    return index;
+}
+
+void ScriptedUi::progressPhase(int record, const QString& label, int maximum) {
+    ProgressRecord& r = mProgress[record];
+    r.phases << label;
+    r.maximums << maximum;
+    r.lastSteps << -1;
+}
+
+bool ScriptedUi::progressStep(int record, int done) {
+    ProgressRecord& r = mProgress[record];
+    r.lastSteps.last() = done;
+    if (mCancelAt && r.phases.last().startsWith(mCancelAt->first) && done >= mCancelAt->second) {
+        mCancelAt.reset();
+        r.cancelled = true;
+    }
+    return !r.cancelled;
+}
+
 ScriptedUi::DialogHandler ScriptedUi::takeHandler(const QString& className) {
     auto once = mOnce.find(className);
     if (once != mOnce.end() && !once->isEmpty())

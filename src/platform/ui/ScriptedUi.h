@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace ui {
 
@@ -38,6 +40,15 @@ struct FileRequest {
     QString dir;
     QString filter;
     QString answer; // file or folder; "accepted"/"" for the printer set-up
+};
+
+// One piece of long work shown with ui::Progress.
+struct ProgressRecord {
+    QString title;
+    QStringList phases;   // the label of every phase, in order
+    QList<int> maximums;  // of every phase
+    QList<int> lastSteps; // the last step reported in every phase (-1: none)
+    bool cancelled = false;
 };
 
 struct StartedProgram {
@@ -106,6 +117,11 @@ public:
     void letBackgroundWorkRun(bool onItsOwnThread) { mBackground = onItsOwnThread; }
     bool backgroundWorkRuns() const { return mBackground; }
 
+    // Long work (ui::Progress): the Cancel button is pressed when the phase
+    // whose label begins with `phase` reaches step `at`.
+    void cancelProgressAt(const QString& phase, int at) { mCancelAt = {phase, at}; }
+    const QList<ProgressRecord>& progress() const { return mProgress; }
+
     const QList<int>& pauses() const { return mPauses; }
     const QStringList& shellOpens() const { return mShellOpens; }
     const QList<StartedProgram>& startedPrograms() const { return mStarted; }
@@ -118,6 +134,9 @@ public:
     int runModal(QDialog& dialog);
     QString fileDialog(FileRequest request);
     bool printSetup(const QString& caption);
+    int beginProgress(const QString& title, const QString& label, int maximum);
+    void progressPhase(int record, const QString& label, int maximum);
+    bool progressStep(int record, int done); // false: cancelled
     void recordPause(int ms) { mPauses << ms; }
     void recordShellOpen(const QString& target) { mShellOpens << target; }
     void recordStart(const QString& program, const QStringList& args) {
@@ -142,6 +161,8 @@ private:
     QList<bool> mPrintAnswers;
     QList<FileRequest> mFileRequests;
     QList<int> mPauses;
+    QList<ProgressRecord> mProgress;
+    std::optional<std::pair<QString, int>> mCancelAt;
     QStringList mShellOpens;
     QList<StartedProgram> mStarted;
     QString mClipboard;

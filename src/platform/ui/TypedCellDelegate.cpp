@@ -70,8 +70,11 @@ void TypedCellDelegate::refuse(QLineEdit* editor, const QModelIndex& index,
                                const QString& message) const {
     QAbstractItemView* view = viewOf(editor);
     const QString typed = editor->text();
-    // The view closes this editor once the commit returns; the cell is opened
-    // again with the typed text when the message has been read.
+    ui::msgBox(message, ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Warning"));
+    // The view closes this editor (and may move on to the next cell) once the
+    // commit returns; the cell is opened again with the typed text after
+    // that. Scheduled only now: the message box runs its own event loop, in
+    // which an earlier schedule would open the cell before the view closed it.
     if (view) {
         const QPersistentModelIndex cell(index);
         QTimer::singleShot(0, view, [view, cell, typed] {
@@ -85,7 +88,6 @@ void TypedCellDelegate::refuse(QLineEdit* editor, const QModelIndex& index,
             }
         });
     }
-    ui::msgBox(message, ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Warning"));
 }
 
 bool TypedCellDelegate::commitOpenEditor(QAbstractItemView* view) {
