@@ -96,6 +96,23 @@ TEST_F(Grid, ARefusedTextIsToldAndKeptInTheCell) {
     EXPECT_EQ(writes, 1);
 }
 
+// A click on Save takes the focus from the cell first: the refusal is told
+// then, and the save that follows must not go on before the cell is back.
+TEST_F(Grid, ASaveRightAfterARefusalWaitsForTheCell) {
+    ASSERT_NE(openEditor(0), nullptr);
+    type(QStringLiteral("1.2.3x"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(script.prompts().size(), 1);
+    EXPECT_FALSE(ui::TypedCellDelegate::commitOpenEditor(&view));
+    EXPECT_EQ(script.prompts().size(), 1) << "told once";
+    settle();
+    auto* reopened = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->text(), QStringLiteral("1.2.3x"));
+    EXPECT_FALSE(ui::TypedCellDelegate::commitOpenEditor(&view)) << "still refused";
+    EXPECT_EQ(writes, 0);
+}
+
 TEST_F(Grid, LeavingACellUnchangedWritesNothing) {
     for (int column : {0, 1}) {
         ASSERT_NE(openEditor(column), nullptr);

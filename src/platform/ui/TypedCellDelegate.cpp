@@ -12,6 +12,8 @@ namespace {
 
 // The text the editor showed when it opened.
 const char* const kShownText = "sendawayShownText";
+// Set on a view while a refused cell waits to be opened again.
+const char* const kRefusedCellPending = "sendawayRefusedCellPending";
 
 QAbstractItemView* viewOf(QWidget* editor) {
     for (QWidget* w = editor ? editor->parentWidget() : nullptr; w; w = w->parentWidget())
@@ -77,7 +79,11 @@ void TypedCellDelegate::refuse(QLineEdit* editor, const QModelIndex& index,
     // which an earlier schedule would open the cell before the view closed it.
     if (view) {
         const QPersistentModelIndex cell(index);
+        // Until the cell is open again a save must not go on without it: the
+        // click on Save that took the focus from the cell comes after this.
+        view->setProperty(kRefusedCellPending, true);
         QTimer::singleShot(0, view, [view, cell, typed] {
+            view->setProperty(kRefusedCellPending, false);
             if (!cell.isValid())
                 return;
             view->setCurrentIndex(cell);
@@ -91,6 +97,8 @@ void TypedCellDelegate::refuse(QLineEdit* editor, const QModelIndex& index,
 }
 
 bool TypedCellDelegate::commitOpenEditor(QAbstractItemView* view) {
+    if (view && view->property(kRefusedCellPending).toBool())
+        return false;
     QLineEdit* editor = view ? openEditorOf(view) : nullptr;
     if (!editor)
         return true;
