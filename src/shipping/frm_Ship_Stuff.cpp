@@ -38,6 +38,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -117,6 +118,8 @@ frm_Ship_Stuff::frm_Ship_Stuff(QWidget* parent, MainWindow main)
 }
 
 frm_Ship_Stuff::~frm_Ship_Stuff() {
+    // The vendor list outlives the members its handlers read.
+    lb_Vendor->disconnect(this);
     // The list model reads the row set; it must not outlive it.
     mVendorModel->setRecordset(nullptr);
 }
@@ -224,6 +227,13 @@ QWidget* frm_Ship_Stuff::buildItemsPanel() {
                           QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     Grid->horizontalHeader()->setSectionsClickable(true);
     Grid->installEventFilter(this);
+    // A row can be taken off the list: Delete on the row, or its context menu.
+    mnuRemoveItem = new QAction(QStringLiteral("Remove from list"), Grid);
+    mnuRemoveItem->setObjectName(QStringLiteral("mnuRemoveItem"));
+    mnuRemoveItem->setShortcut(QKeySequence::Delete);
+    mnuRemoveItem->setShortcutContext(Qt::WidgetShortcut);
+    Grid->addAction(mnuRemoveItem);
+    Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     body->addWidget(Grid, 1);
     return frame;
 }
@@ -426,9 +436,23 @@ void frm_Ship_Stuff::applyPictures() {
 }
 
 void frm_Ship_Stuff::connectHandlers() {
+    // A vendor picked in the open list is taken when the list closes; one
+    // chosen with the list closed (the arrow keys), at once. A list opened
+    // and closed without a new vendor changes nothing, so that a PO number
+    // typed meanwhile stays.
     connect(lb_Vendor, &QComboBox::currentIndexChanged, this, [this] {
-        if (!mFiltering)
-            reportErrors(location("lb_Vendor_Change"), [&] { Vendor_Change(); });
+        if (mFiltering)
+            return;
+        if (lb_Vendor->listView()->isVisible()) {
+            mVendorPicked = true;
+            return;
+        }
+        reportErrors(location("lb_Vendor_Change"), [&] { Vendor_Change(); });
+    });
+    connect(lb_Vendor, &vendors::VendorListCombo::closedUp, this, [this] {
+        if (!std::exchange(mVendorPicked, false) || mFiltering)
+            return;
+        reportErrors(QStringLiteral("frm_Check_Out.lb_Vendor_Close"), [&] { Vendor_Change(); });
     });
     connect(lb_Vendor, &vendors::VendorListCombo::headerClicked, this,
             &frm_Ship_Stuff::lb_Vendor_HeadClick);
@@ -443,6 +467,7 @@ void frm_Ship_Stuff::connectHandlers() {
 
     connect(cmd_Enter, &QToolButton::clicked, this, &frm_Ship_Stuff::cmd_Enter_Click);
     connect(cmd_ClearUUT, &QToolButton::clicked, this, &frm_Ship_Stuff::cmd_ClearUUT_Click);
+    connect(mnuRemoveItem, &QAction::triggered, this, &frm_Ship_Stuff::mnuRemoveItem_Click);
     connect(cmd_AddfromList, &QToolButton::clicked, this, &frm_Ship_Stuff::cmd_AddfromList_Click);
     for (int i = 0; i < 4; ++i)
         connect(mnuSelect[i], &QAction::triggered, this, [this, i] { mnuSelect_Click(i); });

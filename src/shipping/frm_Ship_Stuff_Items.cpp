@@ -3,6 +3,7 @@
 // the list and the ready timer.
 
 #include "ItemsOut.h"
+#include "ShipListDelegate.h"
 #include "ShipListModel.h"
 #include "ShippingRules.h"
 #include "ShippingSql.h"
@@ -204,6 +205,8 @@ bool frm_Ship_Stuff::addTypedAsset(const QString& piece) {
 }
 
 bool frm_Ship_Stuff::acceptCell(int column, QVariant& value) {
+    if (column == ShipListModel::Cost)
+        return acceptCost(value);
     if (column != ShipListModel::ReturnDate || value.metaType().id() == QMetaType::QDate)
         return true;
     const QDate date = ShippingRules::ReadTypedDate(value.toString(), Locale::userLocale());
@@ -218,6 +221,26 @@ bool frm_Ship_Stuff::acceptCell(int column, QVariant& value) {
         return false;
     }
     value = date;
+    return true;
+}
+
+// The list holds a cost as a plain number ("12.5"), whatever the locale it
+// was typed in; an emptied cell is no cost.
+bool frm_Ship_Stuff::acceptCost(QVariant& value) {
+    const QString typed = value.toString();
+    if (typed.trimmed().isEmpty()) {
+        value = QStringLiteral("0.00");
+        return true;
+    }
+    const std::optional<double> amount =
+        ShippingRules::ReadTypedAmount(typed, Locale::userLocale());
+    if (!amount) {
+        ui::msgBox(QStringLiteral("The Cost \"") + typed.trimmed() +
+                       QStringLiteral("\" is not an amount."),
+                   ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Warning"));
+        return false;
+    }
+    value = ShipListModel::costText(*amount);
     return true;
 }
 
@@ -291,27 +314,30 @@ void frm_Ship_Stuff::Grid_HeadClick(int column) {
     reportErrors(location("Grid_HeadClick"), [&] {
         if (column != ShipListModel::Cost)
             return;
-        commitGridEdit();
+        if (!commitGridEdit())
+            return;
         ui::msgBox(QStringLiteral("Total cost: ") +
                        Locale::userLocale().toCurrencyString(totalCost()),
                    ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Cost..."));
     });
 }
 
-void frm_Ship_Stuff::commitGridEdit() {
+bool frm_Ship_Stuff::commitGridEdit() {
+    auto* delegate = static_cast<ShipListDelegate*>(Grid->itemDelegate());
     for (QLineEdit* editor : Grid->viewport()->findChildren<QLineEdit*>()) {
         if (!editor->isVisible())
             continue;
-        QAbstractItemDelegate* delegate = Grid->itemDelegate();
-        Q_EMIT delegate->commitData(editor);
+        if (!delegate->commit(editor))
+            return false;
         Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
+    return true;
 }
 
 double frm_Ship_Stuff::totalCost() const {
     double total = 0;
     for (const ShipListRow& row : appState().gShipList)
-        total += row.value(ShipListModel::Cost).toString().toDouble();
+        total += ShipListModel::costOf(row.value(ShipListModel::Cost));
     return total;
 }
 
@@ -325,6 +351,22 @@ void frm_Ship_Stuff::cmd_ClearUUT_Click() {
             return;
         emptyList();
         tb_AssetNumber->setFocus();
+    });
+}
+
+void frm_Ship_Stuff::mnuRemoveItem_Click() {
+    reportErrors(location("mnuRemoveItem_Click"), [&] {
+        AppState& s = appState();
+        const int row = Grid->currentIndex().row();
+        if (mShipped || row < 0 || row >= s.gShipList.size())
+            return;
+        const int column = Grid->currentIndex().column();
+        s.gShipList.removeAt(row);
+        mShipModel->rebind();
+        if (!s.gShipList.isEmpty())
+            Grid->setCurrentIndex(
+                mShipModel->index(qMin(row, int(s.gShipList.size()) - 1), column));
+        Timer1_Timer();
     });
 }
 

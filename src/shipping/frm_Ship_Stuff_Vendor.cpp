@@ -58,8 +58,11 @@ void frm_Ship_Stuff::Populate_Vendors() {
     lb_Vendor->setShownColumns(shown);
     lb_Vendor->setColumnWidth(0, Twips::toPixelsX(2500));
     lb_Vendor->setColumnWidth(1, Twips::toPixelsX(1800));
-    for (int c = 2; c < kFirstHiddenColumn; ++c)
+    // Turnaround and the Y flags stand centred under their heads.
+    for (int c = 2; c < kFirstHiddenColumn; ++c) {
         lb_Vendor->setColumnWidth(c, Twips::toPixelsX(900));
+        lb_Vendor->setColumnAlignment(c, Qt::AlignHCenter);
+    }
     lb_Vendor->setCurrentIndex(-1);
 }
 
