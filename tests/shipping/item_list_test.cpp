@@ -9,6 +9,7 @@ TEST_F(ShipScreenTest, EnterAddsEveryPieceAndSkipsEmptyOnes) {
     EXPECT_EQ(listedAssets(), (QStringList{"L1-0003", "L1-0004", "L1-0010"}));
     EXPECT_TRUE(s.tb_AssetNumber->text().isEmpty());
     EXPECT_TRUE(warnings.isEmpty());
+    ASSERT_EQ(appState().gShipList.size(), 3);
     const ShipListRow& row = appState().gShipList.first();
     EXPECT_EQ(row.value(ShipListModel::Cost), QVariant(QStringLiteral("0.00")));
     EXPECT_EQ(row.value(ShipListModel::ReturnDate), QVariant(QDate(2024, 3, 25)));
@@ -57,6 +58,7 @@ TEST_F(ShipScreenTest, CostCenterComesFromTheDefaultWithoutASource) {
     appState().gOpt_CostCenterSource.clear();
     appState().gOpt_CostCenterDefault = QStringLiteral("CC-1");
     enter(QStringLiteral("L1-0003"));
+    ASSERT_EQ(appState().gShipList.size(), 1);
     EXPECT_EQ(appState().gShipList.first().value(ShipListModel::CostCenter),
               QVariant(QStringLiteral("CC-1")));
 }
@@ -76,6 +78,7 @@ TEST_F(ShipScreenTest, CostCenterIsEditableOnlyWhenTheOptionsSaySo) {
 TEST_F(ShipScreenTest, DateCellTakesDateCharactersAndRefusesThePast) {
     frm_Ship_Stuff& s = screen();
     enter(QStringLiteral("L1-0003"));
+    ASSERT_EQ(appState().gShipList.size(), 1);
     s.Grid->setCurrentIndex(s.shipListModel().index(0, ShipListModel::ReturnDate));
     // "z" and "E" are no date characters: typing them opens nothing and adds nothing.
     typeKeys(s.Grid, QStringLiteral("zE"));
@@ -108,6 +111,7 @@ TEST_F(ShipScreenTest, DateCellTakesDateCharactersAndRefusesThePast) {
 TEST_F(ShipScreenTest, DatePickerKeys) {
     frm_Ship_Stuff& s = screen();
     enter(QStringLiteral("L1-0003"));
+    ASSERT_EQ(appState().gShipList.size(), 1);
     const QModelIndex cell = s.shipListModel().index(0, ShipListModel::ReturnDate);
     s.Grid_ButtonClick(cell);
     ASSERT_TRUE(s.Calendar->isVisible());
@@ -130,6 +134,7 @@ TEST_F(ShipScreenTest, DatePickerKeys) {
 TEST_F(ShipScreenTest, CostHeadShowsTheTotal) {
     frm_Ship_Stuff& s = screen();
     enter(QStringLiteral("L1-0003, L1-0004"));
+    ASSERT_EQ(appState().gShipList.size(), 2);
     appState().gShipList[0][ShipListModel::Cost] = QStringLiteral("10.00");
     appState().gShipList[1][ShipListModel::Cost] = QStringLiteral("5.50");
     s.Grid_HeadClick(ShipListModel::Asset);
@@ -187,6 +192,7 @@ TEST_F(ShipScreenTest, TheCostCellStoresAmountsAsMeantAndRefusesTheRest) {
     };
     frm_Ship_Stuff& s = screen();
     enter(QStringLiteral("L1-0003"));
+    ASSERT_EQ(appState().gShipList.size(), 1);
     for (const auto& c : cases) {
         const QString what = c.locale.name() + QStringLiteral(": ") + QString::fromLatin1(c.typed);
         Locale::setUserLocale(c.locale);
@@ -226,6 +232,7 @@ TEST_F(ShipScreenTest, ACostCellLeftUnchangedKeepsItsAmount) {
     Locale::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
     frm_Ship_Stuff& s = screen();
     enter(QStringLiteral("L1-0003"));
+    ASSERT_EQ(appState().gShipList.size(), 1);
     appState().gShipList[0][ShipListModel::Cost] = QStringLiteral("12.345");
     s.Grid->setFocus();
     s.Grid->setCurrentIndex(s.shipListModel().index(0, ShipListModel::Cost));

@@ -83,6 +83,7 @@ protected:
 TEST_F(SaveTest, TwoItemsBecomeTwoOpenWorkOrdersAndGoOut) {
     prepareTwoItems();
     frm_Ship_Stuff& s = screen();
+    ASSERT_EQ(appState().gShipList.size(), 2);
     appState().gShipList[0][ShipListModel::Cost] = QStringLiteral("12.5");
     script.answer(ui::Answer::Ok);
     ship();
@@ -136,6 +137,7 @@ TEST_F(SaveTest, TwoItemsBecomeTwoOpenWorkOrdersAndGoOut) {
 
 TEST_F(SaveTest, RmaOfTheFirstRowStandsInAndOther3EndsTheLists) {
     prepareTwoItems();
+    ASSERT_EQ(appState().gShipList.size(), 2);
     appState().gShipList[0][ShipListModel::Rma] = QStringLiteral("R-77");
     typeKeys(screen().Included_3, QStringLiteral("Strap"));
     script.answer(ui::Answer::Ok);
@@ -221,6 +223,7 @@ TEST_F(SaveTest, ChecksBeforeSavingStopWithNothingWritten) {
               (QStringList{"Select one or more items first...", "Select the vendor...",
                            "Both the PO Number and Work Order number are missing. Proceed "
                            "anyway?"}));
+    ASSERT_EQ(script.prompts().size(), 3);
     EXPECT_EQ(script.prompts()[2].title, QStringLiteral("Warning..."));
     EXPECT_FALSE(s.isShipped());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ODQ_WorkOrders")).toInt(),
@@ -255,6 +258,7 @@ TEST_F(SaveTest, ReportsWithoutTemplatesTellAndSwitchOff) {
     script.answer(ui::Answer::Ok);
     ship();
     s.cmd_Reports->click();
+    ASSERT_EQ(script.prompts().size(), 2);
     EXPECT_EQ(script.prompts().last().text,
               QStringLiteral("There are no ODQ reports available. See the manual about this "
                              "type of report."));
@@ -488,6 +492,7 @@ TEST_F(SaveTest, QuickClicksShipOnce) {
 TEST_F(SaveTest, ARefusedCostStopsTheSave) {
     prepareTwoItems();
     frm_Ship_Stuff& s = screen();
+    ASSERT_EQ(appState().gShipList.size(), 2);
     s.Grid->setFocus();
     s.Grid->setCurrentIndex(s.shipListModel().index(0, ShipListModel::Cost));
     typeKeys(s.Grid, QStringLiteral("1.2.3"));
