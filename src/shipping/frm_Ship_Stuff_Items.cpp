@@ -160,10 +160,10 @@ void frm_Ship_Stuff::cmd_Enter_Click() {
             }
             if (addTypedAsset(piece))
                 listed.listedAssets << piece;
-            AutoSetWidth();
-            for (int c : {ShipListModel::Rma, ShipListModel::Cost, ShipListModel::ReturnDate})
-                setWidth(c, 2800);
         }
+        // The widths are laid out once for the whole entry (below): measuring
+        // every row again after each of many pasted numbers made a long paste
+        // take seconds.
         mShipModel->rebind();
 
         if (!notFound.isEmpty()) {
