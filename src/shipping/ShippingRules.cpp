@@ -3,8 +3,6 @@
 #include "hostdb/Numbers.h"
 #include "platform/Locale.h"
 
-#include <cmath>
-
 namespace ShippingRules {
 namespace {
 
@@ -125,19 +123,6 @@ QDate ReadTypedDate(const QString& typed, const QLocale& locale) {
         }
     }
     return {};
-}
-
-std::optional<double> ReadTypedAmount(const QString& text, const QLocale& locale) {
-    const QString trimmed = text.trimmed();
-    for (const QChar c : trimmed)
-        if (!c.isDigit() && QString(c) != locale.decimalPoint() &&
-            QString(c) != locale.groupSeparator())
-            return std::nullopt;
-    bool ok = false;
-    const double amount = locale.toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(amount))
-        return std::nullopt;
-    return amount;
 }
 
 } // namespace ShippingRules

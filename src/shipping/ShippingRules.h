@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <optional>
 
 // The shipping screen's rules that need no window: texts it builds, numbers
 // and dates it proposes. The screen calls these; tests check them directly.
@@ -44,10 +43,5 @@ QString DirectionsQuery(const Address& from, const Address& vendor);
 // A date typed into the expected-return cell: the locale's short date, the
 // month-first and ISO forms, or a month name. Invalid when it is none.
 QDate ReadTypedDate(const QString& text, const QLocale& locale);
-
-// An amount typed into the cost cell, in the locale: digits, its decimal
-// separator and group separators where they group; nothing when the text is
-// no finite amount ("1.2.3", "inf", "1e999").
-std::optional<double> ReadTypedAmount(const QString& text, const QLocale& locale);
 
 } // namespace ShippingRules

@@ -192,8 +192,9 @@ private:
                        const QString& costCenter) const;
     QString costCenterOf(const QString& asset, const QString& mtag,
                          const QString& locationTable) const;
+    // The refusal of a text typed into a cell of the list; empty when taken.
+    QString cellRefusal(int column, const QString& text) const;
     bool acceptCell(int column, QVariant& value);
-    bool acceptCost(QVariant& value);
     void placeCalendar();
     bool Calendar_KeyPress(QKeyEvent& key);
     void selectMarker();

@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/Twips.h"
+#include "platform/TypedText.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Ui.h"
 #include "vendors/VendorListCombo.h"
@@ -65,6 +66,10 @@ void frm_Ship_Stuff::Init_Grid() {
         mShipModel->setCostCenterEditable(appState().gOpt_CostCenterEdit);
         mShipModel->setValidator(
             [this](int column, QVariant& value) { return acceptCell(column, value); });
+        static_cast<ShipListDelegate*>(Grid->itemDelegate())
+            ->setCheck([this](const QModelIndex& cell, const QString& text) {
+                return cellRefusal(cell.column(), text);
+            });
         for (int c = 0; c < ShipListModel::Count; ++c)
             setWidth(c, 1150);
         setWidth(ShipListModel::ReturnDate, 2300);
@@ -204,43 +209,38 @@ bool frm_Ship_Stuff::addTypedAsset(const QString& piece) {
     return true;
 }
 
-bool frm_Ship_Stuff::acceptCell(int column, QVariant& value) {
-    if (column == ShipListModel::Cost)
-        return acceptCost(value);
-    if (column != ShipListModel::ReturnDate || value.metaType().id() == QMetaType::QDate)
-        return true;
-    const QDate date = ShippingRules::ReadTypedDate(value.toString(), Locale::userLocale());
-    if (!date.isValid()) {
-        ui::msgBox(QStringLiteral("The date is not valid."), ui::Buttons::Ok, ui::Icon::Warning,
-                   QStringLiteral("Warning"));
-        return false;
+QString frm_Ship_Stuff::cellRefusal(int column, const QString& text) const {
+    if (column == ShipListModel::Cost) {
+        // An emptied cell is no cost.
+        if (TypedText::readAmount(text, Locale::userLocale()).isRefused())
+            return TypedText::notANumber(QStringLiteral("Cost"), text);
+        return {};
     }
-    if (date < Clock::today()) {
-        ui::msgBox(QStringLiteral("The Promise date cannot be before today."), ui::Buttons::Ok,
-                   ui::Icon::Warning, QStringLiteral("Warning"));
-        return false;
-    }
-    value = date;
-    return true;
+    if (column != ShipListModel::ReturnDate)
+        return {};
+    const QDate date = ShippingRules::ReadTypedDate(text, Locale::userLocale());
+    if (!date.isValid())
+        return QStringLiteral("The date is not valid.");
+    if (date < Clock::today())
+        return QStringLiteral("The Promise date cannot be before today.");
+    return {};
 }
 
-// The list holds a cost as a plain number ("12.5"), whatever the locale it
-// was typed in; an emptied cell is no cost.
-bool frm_Ship_Stuff::acceptCost(QVariant& value) {
-    const QString typed = value.toString();
-    if (typed.trimmed().isEmpty()) {
-        value = QStringLiteral("0.00");
+// What the list holds for a value the cell's check took: the return date as
+// a date, the cost as a plain number ("12.50", whatever the locale it was
+// typed in; an emptied cell is no cost).
+bool frm_Ship_Stuff::acceptCell(int column, QVariant& value) {
+    if (value.metaType().id() == QMetaType::QDate)
         return true;
-    }
-    const std::optional<double> amount =
-        ShippingRules::ReadTypedAmount(typed, Locale::userLocale());
-    if (!amount) {
-        ui::msgBox(QStringLiteral("The Cost \"") + typed.trimmed() +
-                       QStringLiteral("\" is not an amount."),
-                   ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Warning"));
+    const QString text = value.toString();
+    if (!cellRefusal(column, text).isEmpty())
         return false;
+    if (column == ShipListModel::ReturnDate) {
+        value = ShippingRules::ReadTypedDate(text, Locale::userLocale());
+    } else if (column == ShipListModel::Cost) {
+        const TypedText::Number amount = TypedText::readAmount(text, Locale::userLocale());
+        value = ShipListModel::costText(amount.isValue() ? amount.value : 0);
     }
-    value = ShipListModel::costText(*amount);
     return true;
 }
 
@@ -323,15 +323,7 @@ void frm_Ship_Stuff::Grid_HeadClick(int column) {
 }
 
 bool frm_Ship_Stuff::commitGridEdit() {
-    auto* delegate = static_cast<ShipListDelegate*>(Grid->itemDelegate());
-    for (QLineEdit* editor : Grid->viewport()->findChildren<QLineEdit*>()) {
-        if (!editor->isVisible())
-            continue;
-        if (!delegate->commit(editor))
-            return false;
-        Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-    return true;
+    return ui::TypedCellDelegate::commitOpenEditor(Grid);
 }
 
 double frm_Ship_Stuff::totalCost() const {

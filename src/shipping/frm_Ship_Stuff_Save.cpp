@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/OneAtATime.h"
 #include "platform/ui/Ui.h"
 #include "vendors/VendorListCombo.h"
 
@@ -210,13 +211,12 @@ void frm_Ship_Stuff::flashSaveButton(const QColor& colour) {
 void frm_Ship_Stuff::cmd_SaveRecord_Click() {
     // A second click while a save runs (clicks queued behind the first, or
     // let in by a question's wait) ships nothing more.
-    if (mSaving)
+    const ui::OneAtATime once(mSaving);
+    if (!once)
         return;
-    mSaving = true;
     cmd_SaveRecord->setEnabled(false);
+    // A save that stopped leaves Ship as the ready timer would have it.
     const auto done = qScopeGuard([&] {
-        mSaving = false;
-        // A save that stopped leaves Ship as the ready timer would have it.
         if (!mShipped)
             Timer1_Timer();
     });

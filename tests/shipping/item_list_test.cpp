@@ -1,4 +1,5 @@
 #include "ShipScreenTest.h"
+#include "platform/TypedText.h"
 
 #include <QCalendarWidget>
 #include <QHeaderView>
@@ -95,6 +96,13 @@ TEST_F(ShipScreenTest, DateCellTakesDateCharactersAndRefusesThePast) {
     EXPECT_EQ(script.prompts().first().title, QStringLiteral("Warning"));
     EXPECT_EQ(appState().gShipList.first().value(ShipListModel::ReturnDate),
               QVariant(QDate(2024, 3, 25)));
+    // The cell is open again with what was typed; Escape gives it up.
+    QCoreApplication::processEvents();
+    auto* refused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->text(), QStringLiteral("12/31/1999"));
+    QTest::keyClick(refused, Qt::Key_Escape);
+    EXPECT_EQ(script.prompts().size(), 1);
 
     s.Grid->setFocus();
     s.Grid->setCurrentIndex(s.shipListModel().index(0, ShipListModel::ReturnDate));
@@ -215,10 +223,10 @@ TEST_F(ShipScreenTest, TheCostCellStoresAmountsAsMeantAndRefusesTheRest) {
         }
         EXPECT_EQ(cost, QVariant(QStringLiteral("7.00"))) << what.toStdString();
         ASSERT_EQ(script.prompts().size(), asked + 1) << what.toStdString();
-        EXPECT_EQ(script.prompts().last().text, QStringLiteral("The Cost \"") +
-                                                    QString::fromLatin1(c.typed) +
-                                                    QStringLiteral("\" is not an amount."));
+        EXPECT_EQ(script.prompts().last().text,
+                  TypedText::notANumber(QStringLiteral("Cost"), QString::fromLatin1(c.typed)));
         EXPECT_EQ(script.prompts().last().icon, ui::Icon::Warning);
+        QCoreApplication::processEvents();
         auto* still = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_NE(still, nullptr) << what.toStdString();
         EXPECT_EQ(still->text(), QString::fromLatin1(c.typed)) << what.toStdString();

@@ -499,7 +499,7 @@ TEST_F(SaveTest, ARefusedCostStopsTheSave) {
     s.Timer1_Timer();
     s.cmd_SaveRecord_Click(); // as Alt+S would
     ASSERT_EQ(script.prompts().size(), 1);
-    EXPECT_EQ(script.prompts()[0].text, QStringLiteral("The Cost \"1.2.3\" is not an amount."));
+    EXPECT_EQ(script.prompts()[0].text, QStringLiteral("Cost: \"1.2.3\" is not a number."));
     EXPECT_TRUE(written().isEmpty());
     EXPECT_FALSE(s.isShipped());
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
