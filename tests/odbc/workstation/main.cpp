@@ -368,18 +368,25 @@ private:
         data.certNumber = c.marker;
         const CheckIn::Statements statements = CheckIn::closeStatements(
             rows, data, {true, kSegregate, kStatusField, kPhraseIn}, rows.size() > 1);
+        timedClick(c, [&](Click&) {
+            mConn.beginTrans();
+            if (!CheckIn::runClose(mConn, statements))
+                throw db::DbError(db::err::RowNotLocated,
+                                  QStringLiteral("a work order was closed meanwhile"));
+            mConn.commitTrans();
+            return long(rows.size());
+        });
+    }
+
+    // Runs one click's writes (body returns the rows written) and logs it; a
+    // database refusal is the click's outcome, after its transaction was
+    // rolled back.
+    template <typename Body> void timedClick(Click c, Body body) {
         QElapsedTimer t;
         t.start();
         try {
-            mConn.beginTrans();
-            if (CheckIn::runClose(mConn, statements)) {
-                mConn.commitTrans();
-                c.outcome = QStringLiteral("done");
-                c.rows = long(rows.size());
-            } else {
-                mConn.rollbackTrans();
-                c.outcome = QStringLiteral("conflict");
-            }
+            c.rows = body(c);
+            c.outcome = QStringLiteral("done");
         } catch (const db::DbError& e) {
             if (mConn.inTransaction())
                 mConn.rollbackTrans();
@@ -389,17 +396,25 @@ private:
         write(c);
     }
 
+    // One click that writes one row: body reads the row (into c.read) and
+    // writes this click's marker.
+    template <typename Body>
+    void editClick(const char* kind, const QStringList& targets, Body body) {
+        Click c;
+        c.kind = QLatin1String(kind);
+        c.marker = marker(kind);
+        c.target = targets.at(pick(int(targets.size())));
+        c.wrote = c.marker;
+        timedClick(c, [&](Click& click) {
+            body(click);
+            return 1L;
+        });
+    }
+
     // The vendor screen's way: the row read into a row set, changed there and
     // written back by its batch update.
     void editVendor() {
-        Click c;
-        c.kind = QStringLiteral("vendor");
-        c.marker = marker("vendor");
-        c.target = mVendorTargets.at(pick(int(mVendorTargets.size())));
-        c.wrote = c.marker;
-        QElapsedTimer t;
-        t.start();
-        try {
+        editClick("vendor", mVendorTargets, [&](Click& c) {
             db::Recordset rs = mConn.openRecordset(
                 QStringLiteral("select vTag, Name, ContractContact from qv.ODQ_Vendors where "
                                "vTag = '%1'")
@@ -408,28 +423,13 @@ private:
             rs.setValue(QStringLiteral("ContractContact"), c.marker);
             rs.update();
             rs.updateBatch();
-            c.outcome = QStringLiteral("done");
-            c.rows = 1;
-        } catch (const db::DbError& e) {
-            if (mConn.inTransaction())
-                mConn.rollbackTrans();
-            c.outcome = outcomeOf(e);
-        }
-        c.ms = t.elapsed();
-        write(c);
+        });
     }
 
     // The Fix Workorders way: the cell's statement, carrying what the cell
     // held when it was read, in the save's transaction.
     void editCell() {
-        Click c;
-        c.kind = QStringLiteral("cell");
-        c.marker = marker("cell");
-        c.target = mCellTargets.at(pick(int(mCellTargets.size())));
-        c.wrote = c.marker;
-        QElapsedTimer t;
-        t.start();
-        try {
+        editClick("cell", mCellTargets, [&](Click& c) {
             const QVariant read =
                 first(mConn, QStringLiteral("select RMA from qv.ODQ_WorkOrders where wTag = '%1'")
                                  .arg(c.target));
@@ -439,15 +439,7 @@ private:
                 mConn, FixWorkordersSql::TypedEdit(QStringLiteral("RMA"), c.marker, c.target),
                 {{QStringLiteral("RMA"), read}});
             mConn.commitTrans();
-            c.outcome = QStringLiteral("done");
-            c.rows = 1;
-        } catch (const db::DbError& e) {
-            if (mConn.inTransaction())
-                mConn.rollbackTrans();
-            c.outcome = outcomeOf(e);
-        }
-        c.ms = t.elapsed();
-        write(c);
+        });
     }
 
     db::Connection mConn;
