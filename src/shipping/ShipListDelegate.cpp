@@ -25,8 +25,15 @@ QString ShipListDelegate::allowedCharacters(int column, const QLocale& locale) {
             allowed += point;
         return allowed;
     }
-    case ShipListModel::ReturnDate:
-        return QStringLiteral("0123456789-/ abcdefghijklmnopqrstuvwxyABCDFGHIJKLMNOPQRSTUVWXY");
+    case ShipListModel::ReturnDate: {
+        // The locale's own date separator too ("25.03.2024").
+        QString allowed =
+            QStringLiteral("0123456789-/ abcdefghijklmnopqrstuvwxyABCDFGHIJKLMNOPQRSTUVWXY");
+        const QString separator = Locale::dateSeparator(locale);
+        if (separator.size() == 1 && !allowed.contains(separator))
+            allowed += separator;
+        return allowed;
+    }
     default:
         return {};
     }
