@@ -141,7 +141,7 @@ Closed closeOne(db::Connection& c) {
         {true, kSegregate, kStatusField, QStringLiteral("In service")}, false);
     try {
         c.beginTrans();
-        if (!CheckIn::runClose(c, statements)) {
+        if (CheckIn::runClose(c, statements) != -1) {
             c.rollbackTrans();
             return Closed::Refused;
         }
@@ -370,7 +370,7 @@ private:
             rows, data, {true, kSegregate, kStatusField, kPhraseIn}, rows.size() > 1);
         timedClick(c, [&](Click&) {
             mConn.beginTrans();
-            if (!CheckIn::runClose(mConn, statements))
+            if (CheckIn::runClose(mConn, statements) != -1)
                 throw db::DbError(db::err::RowNotLocated,
                                   QStringLiteral("a work order was closed meanwhile"));
             mConn.commitTrans();
