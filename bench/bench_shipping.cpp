@@ -6,6 +6,8 @@
 //           the host asset list and the open work orders (goal: under 50 ms)
 //   picker  "All Items" until the list viewer shows its first rows (goal:
 //           under 1 s)
+//   paste   500 asset numbers pasted into the asset box, separated by
+//           commas, and entered at once (goal: under 1 s)
 //
 // Run: build/bench/bench_shipping [--benchmark_filter=...]
 
@@ -120,6 +122,26 @@ void BM_EnterOneAssetIntoAListOf200(benchmark::State& state) {
 }
 BENCHMARK(BM_EnterOneAssetIntoAListOf200)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+void BM_EnterPasted500Assets(benchmark::State& state) {
+    BigShipping& b = shipping();
+    QStringList assets;
+    for (int n = 0; n < 500; ++n)
+        assets << b.freeItems.at(n).value(0).toString();
+    const QString pasted = assets.join(QStringLiteral(", "));
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.listItems(0);
+        b.screen->tb_AssetNumber->setText(pasted);
+        state.ResumeTiming();
+        b.screen->cmd_Enter_Click();
+        state.PauseTiming();
+        if (appState().gShipList.size() != 500)
+            state.SkipWithError("the assets were not all added");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EnterPasted500Assets)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_PickerAllItems(benchmark::State& state) {
     BigShipping& b = shipping();
     b.listItems(0);
@@ -160,6 +182,12 @@ void BM_EnterOneAsset_WithStatusIndex(benchmark::State& state) {
     BM_EnterOneAssetIntoAListOf200(state);
 }
 BENCHMARK(BM_EnterOneAsset_WithStatusIndex)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_EnterPasted500Assets_WithStatusIndex(benchmark::State& state) {
+    addStatusIndex();
+    BM_EnterPasted500Assets(state);
+}
+BENCHMARK(BM_EnterPasted500Assets_WithStatusIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PickerAllItems_WithStatusIndex(benchmark::State& state) {
     addStatusIndex();

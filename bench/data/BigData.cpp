@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QUuid>
 #include <random>
 #include <sqlite3.h>
@@ -116,8 +117,13 @@ void fillOwnTables(const hoststub::Installation& inst, const Options& o, const Q
         "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     static const char* calTypes[] = {"ISO STD 17025", "Z-540 with data", "Z-540 w/o data",
                                      "NIST Traceable"};
+    // An item is out with one vendor at a time: one open work order per item.
+    QSet<int> itemsOut;
     for (int i = 0; i < o.workOrders; ++i) {
-        const bool open = int(rng() % 100) < o.openPercent;
+        const int item = int(rng() % items.size());
+        const bool open = int(rng() % 100) < o.openPercent && !itemsOut.contains(item);
+        if (open)
+            itemsOut.insert(item);
         // Open work orders went out lately; closed ones came back before today.
         const QDate ship =
             open ? today.addDays(-1 - int(rng() % 60)) : today.addDays(-60 - int(rng() % 1800));
@@ -125,7 +131,7 @@ void fillOwnTables(const hoststub::Installation& inst, const Options& o, const Q
         bindText(w, 2, open ? QByteArrayLiteral("Open") : QByteArrayLiteral("Closed"));
         bindText(w, 3, QByteArray::number(100000 + i));
         bindText(w, 4, vendorTags[int(rng() % vendorTags.size())]);
-        bindText(w, 5, items[int(rng() % items.size())]);
+        bindText(w, 5, items[item]);
         sqlite3_bind_double(w, 6, double(5000 + rng() % 200000) / 100.0);
         bindDate(w, 8, ship);
         bindDate(w, 9, ship.addDays(14 + int(rng() % 30)));

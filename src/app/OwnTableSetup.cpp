@@ -12,6 +12,7 @@
 #include "schema/OwnTables.h"
 #include "schema/SampleVendors.h"
 
+#include <QScopeGuard>
 #include <QSettings>
 #include <memory>
 #include <optional>
@@ -28,6 +29,14 @@ const QString kIndexOffer = QStringLiteral(
     "Sendaway can read a long history of work orders much faster with indexes this "
     "installation does not have yet. Create them now?\n\nThis needs the System Manager's "
     "password; your data is not changed.");
+const QString kIndexOfferOneOpen = QStringLiteral(
+    "Sendaway can keep an item from being shipped twice, and read a long history of work "
+    "orders much faster, with indexes this installation does not have yet. Create them "
+    "now?\n\nThis needs the System Manager's password; your data is not changed.");
+const QString kItemsOpenTwice = QStringLiteral(
+    "These items have more than one open work order:\n\n%1\n\nClose or correct the extra "
+    "work orders (Tools > Fix Workorders) and start Sendaway again. No index has been "
+    "created.");
 const QString kIndexCaption = QStringLiteral("Indexes...");
 const QString kIndexMessage =
     QStringLiteral("Creating the indexes of the work orders.\n\nLog-in as the System Manager.");
@@ -155,6 +164,31 @@ std::unique_ptr<db::Connection> OwnTableSetup::openManager(const QString& captio
     }
 }
 
+namespace {
+
+// The indexes a workstation declined to make, by name. An answer of earlier
+// versions (a plain yes) declined the indexes that were offered then.
+QStringList declinedIndexes(const QSettings& settings, const QString& key) {
+    const QVariant declined = settings.value(key);
+    if (declined.toString() == QLatin1String("true"))
+        return OwnTables::workOrdersIndexNames().mid(0, 3);
+    return declined.toStringList();
+}
+
+// The asset numbers (or keys, for an item without one) of the items that have
+// more than one open work order.
+QStringList itemsOpenTwice(db::Connection& conn) {
+    QStringList items;
+    db::Recordset rs = conn.openRecordset(OwnTables::workOrdersOpenTwice());
+    for (; !rs.eof(); rs.moveNext()) {
+        const QString asset = rs.value(1).toString();
+        items << (asset.trimmed().isEmpty() ? rs.value(0).toString() : asset);
+    }
+    return items;
+}
+
+} // namespace
+
 void OwnTableSetup::OfferWorkOrderIndexes() {
     QStringList missing;
     ignoreErrors([&] {
@@ -173,28 +207,51 @@ void OwnTableSetup::OfferWorkOrderIndexes() {
     QSettings settings(QStringLiteral("Sendaway"), QStringLiteral("Sendaway"));
     const QString declinedKey =
         QStringLiteral("Declined work order indexes/") + appState().gDSN.toLower();
-    if (settings.value(declinedKey).toBool())
+    const QStringList declined = declinedIndexes(settings, declinedKey);
+    bool newOffer = false;
+    for (const QString& name : missing)
+        newOffer = newOffer || !declined.contains(name, Qt::CaseInsensitive);
+    if (!newOffer)
         return;
-    if (ui::msgBox(kIndexOffer, ui::Buttons::YesNo, ui::Icon::Question,
-                   QStringLiteral("Notice...")) != ui::Answer::Yes) {
-        settings.setValue(declinedKey, true);
+    const bool oneOpenMissing =
+        missing.contains(OwnTables::workOrdersOneOpenIndexName(), Qt::CaseInsensitive);
+    if (ui::msgBox(oneOpenMissing ? kIndexOfferOneOpen : kIndexOffer, ui::Buttons::YesNo,
+                   ui::Icon::Question, QStringLiteral("Notice...")) != ui::Answer::Yes) {
+        settings.setValue(declinedKey, missing);
         return;
     }
     reportErrors("frm_Main.OfferWorkOrderIndexes", [&] {
         std::unique_ptr<db::Connection> manager = openManager(kIndexCaption, kIndexMessage);
         if (!manager)
             return;
+        const auto closing = qScopeGuard([&] { ignoreErrors([&] { manager->close(); }); });
         ui::BusyPointer busy;
-        QStringList refusals;
-        for (const QString& index : OwnTables::workOrdersIndexes())
-            if (!runKeepingErrors(*manager, index))
-                refusals << manager->errors().first().description();
-        ignoreErrors([&] { manager->close(); });
-        if (!refusals.isEmpty())
+        // All of them or none: an item out twice stops the unique one, and then
+        // nothing is made until the work orders are put right.
+        manager->beginTrans();
+        try {
+            const QStringList twice = oneOpenMissing ? itemsOpenTwice(*manager) : QStringList();
+            if (!twice.isEmpty()) {
+                manager->rollbackTrans();
+                ui::setBusy(false);
+                ui::msgBox(kItemsOpenTwice.arg(twice.join(QStringLiteral(", "))), ui::Buttons::Ok,
+                           ui::Icon::Warning, QStringLiteral("Notice..."));
+                return;
+            }
+            for (const QString& index : OwnTables::workOrdersIndexes())
+                manager->execute(index);
+            manager->commitTrans();
+        } catch (const db::DbError& e) {
+            ignoreErrors([&] {
+                if (manager->inTransaction())
+                    manager->rollbackTrans();
+            });
+            ui::setBusy(false);
             ui::msgBox(QStringLiteral("The indexes could not be created; the work orders are "
                                       "read as before.\n\n") +
-                           refusals.join(QLatin1Char('\n')),
+                           e.description(),
                        ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Notice..."));
+        }
     });
 }
 

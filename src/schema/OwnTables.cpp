@@ -234,24 +234,35 @@ namespace {
 // The work orders' indexes: the open work orders of an item; this year's
 // shipments; and the work orders of one status in ship-date order, which the
 // reports and lists of closed or open work orders are sorted by, so that their
-// first rows come without sorting the whole history first.
+// first rows come without sorting the whole history first. The last one is a
+// rule, not a speed-up: the database itself refuses a second open work order
+// for one item, whatever two workstations do at once. Status texts differ in
+// case ("Open", "open"), so it keeps the rows by the folded status.
 struct WorkOrdersIndex {
     const char* name;
     const char* columns;
+    bool unique;
+    const char* where;
 };
 constexpr WorkOrdersIndex kWorkOrdersIndexes[] = {
-    {"ODQ_WorkOrders_Open", "WorkOrderStatus, mTag"},
-    {"ODQ_WorkOrders_Shipped", "ShipDate"},
-    {"ODQ_WorkOrders_StatusShipped", "WorkOrderStatus, ShipDate"},
+    {"ODQ_WorkOrders_Open", "WorkOrderStatus, mTag", false, nullptr},
+    {"ODQ_WorkOrders_Shipped", "ShipDate", false, nullptr},
+    {"ODQ_WorkOrders_StatusShipped", "WorkOrderStatus, ShipDate", false, nullptr},
+    {"ODQ_WorkOrders_OpenItem", "mTag", true, "lower(WorkOrderStatus) = 'open'"},
 };
 
 } // namespace
 
 QStringList workOrdersIndexes() {
     QStringList out;
-    for (const WorkOrdersIndex& index : kWorkOrdersIndexes)
-        out << QStringLiteral("create index if not exists %1 on qv.ODQ_WorkOrders (%2)")
-                   .arg(QLatin1String(index.name), QLatin1String(index.columns));
+    for (const WorkOrdersIndex& index : kWorkOrdersIndexes) {
+        QString sql = QStringLiteral("create %1index if not exists %2 on qv.ODQ_WorkOrders (%3)")
+                          .arg(index.unique ? QStringLiteral("unique ") : QString(),
+                               QLatin1String(index.name), QLatin1String(index.columns));
+        if (index.where)
+            sql += QStringLiteral(" where ") + QLatin1String(index.where);
+        out << sql;
+    }
     return out;
 }
 
@@ -260,6 +271,18 @@ QStringList workOrdersIndexNames() {
     for (const WorkOrdersIndex& index : kWorkOrdersIndexes)
         out << QLatin1String(index.name);
     return out;
+}
+
+QString workOrdersOneOpenIndexName() {
+    return QStringLiteral("ODQ_WorkOrders_OpenItem");
+}
+
+QString workOrdersOpenTwice() {
+    return QStringLiteral(
+        "select ODQ_WorkOrders.mTag, max(assetlist.I4201) from qv.ODQ_WorkOrders left outer "
+        "join qv.assetlist on assetlist.mtag = ODQ_WorkOrders.mTag where "
+        "lower(WorkOrderStatus) = 'open' group by ODQ_WorkOrders.mTag having "
+        "count(distinct ODQ_WorkOrders.wTag) > 1 order by 2, 1");
 }
 
 QString workOrdersIndexesPresent() {

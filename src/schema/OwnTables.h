@@ -18,11 +18,18 @@ QString optionsGrant();
 
 // Indexes for the questions asked of a long history (the open work orders of
 // an item, this year's shipments, the work orders of a status by ship date),
-// run after the work orders' create batch.
-// They only make reads faster: a table without them works the same.
+// and the unique index that allows one open work order per item; run after
+// the work orders' create batch. The first ones only make reads faster; the
+// last one cannot be made while an item has two open work orders.
 QStringList workOrdersIndexes();
 // The names of those indexes, as workOrdersIndexes creates them.
 QStringList workOrdersIndexNames();
+// The name of the index that allows one open work order per item.
+QString workOrdersOneOpenIndexName();
+// The items with more than one open work order: their key (mTag) and asset
+// number (null for an item the host's asset list does not know), by asset
+// number. Such items keep the one-open-per-item index from being made.
+QString workOrdersOpenTwice();
 // The names of the indexes the work orders have ("iname").
 QString workOrdersIndexesPresent();
 

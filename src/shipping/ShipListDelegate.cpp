@@ -1,6 +1,7 @@
 #include "ShipListDelegate.h"
 
 #include "ShipListModel.h"
+#include "platform/Locale.h"
 
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -14,12 +15,25 @@ constexpr int kTextColumnLength = 64;
 
 ShipListDelegate::ShipListDelegate(QObject* parent) : CellButtonDelegate(parent) {}
 
-QString ShipListDelegate::allowedCharacters(int column) {
+QString ShipListDelegate::allowedCharacters(int column, const QLocale& locale) {
     switch (column) {
-    case ShipListModel::Cost:
-        return QStringLiteral("0123456789.");
-    case ShipListModel::ReturnDate:
-        return QStringLiteral("0123456789-/ abcdefghijklmnopqrstuvwxyABCDFGHIJKLMNOPQRSTUVWXY");
+    case ShipListModel::Cost: {
+        // A decimal comma is typed where the locale writes one.
+        QString allowed = QStringLiteral("0123456789.");
+        const QString point = locale.decimalPoint();
+        if (!allowed.contains(point))
+            allowed += point;
+        return allowed;
+    }
+    case ShipListModel::ReturnDate: {
+        // The locale's own date separator too ("25.03.2024").
+        QString allowed =
+            QStringLiteral("0123456789-/ abcdefghijklmnopqrstuvwxyABCDFGHIJKLMNOPQRSTUVWXY");
+        const QString separator = Locale::dateSeparator(locale);
+        if (separator.size() == 1 && !allowed.contains(separator))
+            allowed += separator;
+        return allowed;
+    }
     default:
         return {};
     }
@@ -32,7 +46,7 @@ QWidget* ShipListDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     if (!box)
         return editor;
     box->setMaxLength(kTextColumnLength);
-    const QString allowed = allowedCharacters(index.column());
+    const QString allowed = allowedCharacters(index.column(), Locale::userLocale());
     if (!allowed.isEmpty()) {
         // Any other character typed is dropped, as it is typed.
         const QString pattern =

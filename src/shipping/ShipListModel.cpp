@@ -20,6 +20,20 @@ QList<ShipListRow>& list() {
 ShipListModel::ShipListModel(QObject* parent)
     : QAbstractTableModel(parent), mRmaColour(Qt::white) {}
 
+QString ShipListModel::costText(double amount) {
+    // Every digit typed, and at least the cents, as a new row's "0.00".
+    QString text = QString::number(amount, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const qsizetype decimals = point < 0 ? 0 : text.size() - point - 1;
+    if (point < 0)
+        text += QLatin1Char('.');
+    return text + QString(qMax<qsizetype>(0, 2 - decimals), QLatin1Char('0'));
+}
+
+double ShipListModel::costOf(const QVariant& cell) {
+    return cell.toString().toDouble();
+}
+
 void ShipListModel::setCaptions(const QStringList& captions) {
     mCaptions = captions;
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, Count - 1);
@@ -70,6 +84,9 @@ QVariant ShipListModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
         if (c == ReturnDate && value.metaType().id() == QMetaType::QDate)
             return Locale::userLocale().toString(value.toDate(), QLocale::ShortFormat);
+        if (c == Cost)
+            return QString(value.toString())
+                .replace(QLatin1Char('.'), Locale::userLocale().decimalPoint());
         return value.toString();
     case Qt::TextAlignmentRole:
         if (c == Cost)

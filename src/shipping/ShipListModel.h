@@ -20,6 +20,12 @@ public:
 
     explicit ShipListModel(QObject* parent = nullptr);
 
+    // A cost as the list holds it: a plain number, "." its decimal point, at
+    // least two decimals ("12.50", "12.345").
+    static QString costText(double amount);
+    // The amount of a cost the list holds; 0 for none.
+    static double costOf(const QVariant& cell);
+
     void setCaptions(const QStringList& captions);
     void setCostCenterEditable(bool editable);
     // Decides whether a typed value may go into a cell; refuses by telling the

@@ -102,9 +102,18 @@ QDate ReadTypedDate(const QString& typed, const QLocale& locale) {
     const QString text = typed.trimmed();
     if (text.isEmpty() || !Locale::isDateText(text, locale))
         return {};
-    QStringList formats = {locale.dateFormat(QLocale::ShortFormat)};
-    formats << QStringLiteral("M/d/yyyy") << QStringLiteral("M-d-yyyy")
-            << QStringLiteral("yyyy-M-d") << QStringLiteral("yyyy/M/d") << QStringLiteral("M/d/yy")
+    // Day and month stand in the order the user's locale writes them: under
+    // a day-first locale "4/2/2024" is the 4th of February, never April.
+    const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
+    const bool monthFirst =
+        shortFormat.indexOf(QLatin1Char('M')) < shortFormat.indexOf(QLatin1Char('d'));
+    const QString dayMonth = monthFirst ? QStringLiteral("M%1d") : QStringLiteral("d%1M");
+    const QString separator = Locale::dateSeparator(locale);
+    QStringList formats = {shortFormat};
+    for (const QString& sep : {QStringLiteral("/"), QStringLiteral("-"), separator})
+        formats << dayMonth.arg(sep) + sep + QStringLiteral("yyyy")
+                << dayMonth.arg(sep) + sep + QStringLiteral("yy");
+    formats << QStringLiteral("yyyy-M-d") << QStringLiteral("yyyy/M/d")
             << QStringLiteral("d MMM yyyy") << QStringLiteral("MMM d yyyy")
             << QStringLiteral("MMM d, yyyy") << QStringLiteral("d MMMM yyyy")
             << QStringLiteral("MMMM d, yyyy");

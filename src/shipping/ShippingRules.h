@@ -40,8 +40,9 @@ struct Address {
 QString VendorMapQuery(const Address& vendor);
 QString DirectionsQuery(const Address& from, const Address& vendor);
 
-// A date typed into the expected-return cell: the locale's short date, the
-// month-first and ISO forms, or a month name. Invalid when it is none.
+// A date typed into the expected-return cell: the locale's short date, day
+// and month in the locale's order with "/", "-" or the locale's separator, the
+// ISO form, or a month name. Invalid when it is none.
 QDate ReadTypedDate(const QString& text, const QLocale& locale);
 
 } // namespace ShippingRules

@@ -204,4 +204,22 @@ QString cmd_SaveRecord_Batch(const Shipment& shipment) {
     return shipment.updateStatusOnOut ? updates + kCrLf + insertText : insertText;
 }
 
+QString cmd_SaveRecord_OutCheck(const QStringList& mtags) {
+    QStringList quoted;
+    for (const QString& mtag : mtags)
+        quoted << SQLQuoted(mtag);
+    return QStringLiteral("Select mTag from QV.ODQ_WorkOrders where WorkOrderStatus = 'open' and "
+                          "mTag in (") +
+           quoted.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
+
+QString cmd_SaveRecord_NumberUse(const QString& column, const QString& number) {
+    return QStringLiteral("Select count(*) from qv.ODQ_WorkOrders where ") + column +
+           QStringLiteral(" = ") + SQLQuoted(number);
+}
+
+QString cmd_SaveRecord_Lock(qint64 key) {
+    return QStringLiteral("select pg_advisory_xact_lock(%1)").arg(key);
+}
+
 } // namespace ShippingSql

@@ -88,12 +88,13 @@ QString cmd_GetWO_MaxQuery();
 
 // One row of the shipping list as the save writes it.
 struct ShipmentItem {
-    QString wTag;          // a new tag
-    QString mTag;          // list column 8
-    QString costCenter;    // column 7; written when not blank
-    double quotedCost = 0; // column 5; written ("#0.00") when above 0
-    QDate expRtnDate;      // column 6; written when valid
-    QString rma;           // column 4; empty: the first row's RMA stands in
+    QString wTag;             // a new tag
+    QString mTag;             // list column 8
+    QString costCenter;       // column 7; written when not blank
+    double quotedCost = 0;    // column 5; written ("#0.00") when above 0
+    QDate expRtnDate;         // column 6; written when valid
+    QString rma;              // column 4; empty: the first row's RMA stands in
+    QString assetNumber = {}; // column 0; names the item to the user, never written
 };
 
 struct Shipment {
@@ -132,5 +133,20 @@ QString cmd_SaveRecord_StatusUpdate(const QString& segregate, const QString& sta
 // CRLF, none when the status field is blank), a CRLF, then the inserts joined by
 // CRLF; otherwise the inserts alone.
 QString cmd_SaveRecord_Batch(const Shipment& shipment);
+
+// ---- the save's checks, made again inside its transaction
+
+// The keys among these of the items that have an open work order
+// ("Select mTag from QV.ODQ_WorkOrders where WorkOrderStatus = 'open' and
+// mTag in ('K1', 'K2')").
+QString cmd_SaveRecord_OutCheck(const QStringList& mtags);
+
+// How many work orders carry a number in a column (WorkOrderNumber or
+// PONumber).
+QString cmd_SaveRecord_NumberUse(const QString& column, const QString& number);
+
+// On a server host: waits for the transaction-long lock of one key, so that
+// two workstations' checks of one item or number take turns.
+QString cmd_SaveRecord_Lock(qint64 key);
 
 } // namespace ShippingSql

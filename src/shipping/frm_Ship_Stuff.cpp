@@ -1,5 +1,4 @@
-// The shipping screen as a whole: its panels, loading and closing, and the
-// vendor panel (list, filter, sort, notes, document, map and directions).
+// The shipping screen as a whole: its panels, loading and closing.
 
 #include "frm_Ship_Stuff.h"
 
@@ -16,8 +15,6 @@
 #include "platform/db/Connection.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Ui.h"
-#include "reports/frm_Notes.h"
-#include "vendors/MapService.h"
 #include "vendors/RecordsetListModel.h"
 #include "vendors/VendorListCombo.h"
 
@@ -35,13 +32,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QSettings>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -50,9 +47,6 @@ constexpr int kScreenHeight = 9450;
 constexpr int kShippingNotesLength = 64000;
 constexpr int kTextColumnLength = 64; // char(64) columns of a work order
 
-// Vendor list columns (the statement's result columns).
-constexpr int kNameColumn = 0;
-constexpr int kFirstHiddenColumn = 8;
 const char* const kFilterCaptions[4] = {"Active", "Approved", "Accredited", "OEM"};
 
 QSettings programSettings() {
@@ -124,6 +118,8 @@ frm_Ship_Stuff::frm_Ship_Stuff(QWidget* parent, MainWindow main)
 }
 
 frm_Ship_Stuff::~frm_Ship_Stuff() {
+    // The vendor list outlives the members its handlers read.
+    lb_Vendor->disconnect(this);
     // The list model reads the row set; it must not outlive it.
     mVendorModel->setRecordset(nullptr);
 }
@@ -231,6 +227,13 @@ QWidget* frm_Ship_Stuff::buildItemsPanel() {
                           QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     Grid->horizontalHeader()->setSectionsClickable(true);
     Grid->installEventFilter(this);
+    // A row can be taken off the list: Delete on the row, or its context menu.
+    mnuRemoveItem = new QAction(QStringLiteral("Remove from list"), Grid);
+    mnuRemoveItem->setObjectName(QStringLiteral("mnuRemoveItem"));
+    mnuRemoveItem->setShortcut(QKeySequence::Delete);
+    mnuRemoveItem->setShortcutContext(Qt::WidgetShortcut);
+    Grid->addAction(mnuRemoveItem);
+    Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     body->addWidget(Grid, 1);
     return frame;
 }
@@ -433,9 +436,23 @@ void frm_Ship_Stuff::applyPictures() {
 }
 
 void frm_Ship_Stuff::connectHandlers() {
+    // A vendor picked in the open list is taken when the list closes; one
+    // chosen with the list closed (the arrow keys), at once. A list opened
+    // and closed without a new vendor changes nothing, so that a PO number
+    // typed meanwhile stays.
     connect(lb_Vendor, &QComboBox::currentIndexChanged, this, [this] {
-        if (!mFiltering)
-            reportErrors(location("lb_Vendor_Change"), [&] { Vendor_Change(); });
+        if (mFiltering)
+            return;
+        if (lb_Vendor->listView()->isVisible()) {
+            mVendorPicked = true;
+            return;
+        }
+        reportErrors(location("lb_Vendor_Change"), [&] { Vendor_Change(); });
+    });
+    connect(lb_Vendor, &vendors::VendorListCombo::closedUp, this, [this] {
+        if (!std::exchange(mVendorPicked, false) || mFiltering)
+            return;
+        reportErrors(QStringLiteral("frm_Check_Out.lb_Vendor_Close"), [&] { Vendor_Change(); });
     });
     connect(lb_Vendor, &vendors::VendorListCombo::headerClicked, this,
             &frm_Ship_Stuff::lb_Vendor_HeadClick);
@@ -450,6 +467,7 @@ void frm_Ship_Stuff::connectHandlers() {
 
     connect(cmd_Enter, &QToolButton::clicked, this, &frm_Ship_Stuff::cmd_Enter_Click);
     connect(cmd_ClearUUT, &QToolButton::clicked, this, &frm_Ship_Stuff::cmd_ClearUUT_Click);
+    connect(mnuRemoveItem, &QAction::triggered, this, &frm_Ship_Stuff::mnuRemoveItem_Click);
     connect(cmd_AddfromList, &QToolButton::clicked, this, &frm_Ship_Stuff::cmd_AddfromList_Click);
     for (int i = 0; i < 4; ++i)
         connect(mnuSelect[i], &QAction::triggered, this, [this, i] { mnuSelect_Click(i); });
@@ -546,249 +564,6 @@ void frm_Ship_Stuff::SetLabels() {
             chkServType[i]->setVisible(!services[i].trimmed().isEmpty());
             chkServType[i]->setChecked((s.gOpt_ServiceTypedefault >> (7 - i)) & 1);
         }
-    });
-}
-
-// ------------------------------------------------------------ vendor panel
-
-void frm_Ship_Stuff::Populate_Vendors() {
-    ui::BusyPointer busy;
-    AppState& s = appState();
-    // Binding makes the list choose its first row; that is no user's choice.
-    mFiltering = true;
-    const auto bound = qScopeGuard([&] { mFiltering = false; });
-    s.gListSQL = ShippingSql::Populate_Vendors();
-    mVendorModel->setRecordset(nullptr);
-    rsVendors = hostdb::sharedConnection().openRecordset(s.gListSQL);
-    if (rsVendors.recordCount() == 0) {
-        rsVendors.close();
-        lb_Vendor->setCurrentIndex(-1);
-        return;
-    }
-    rsVendors.detach();
-    mVendorModel->setRecordset(&rsVendors);
-    lb_Vendor->setModelColumn(kNameColumn);
-    QList<int> shown;
-    for (int c = 0; c < kFirstHiddenColumn && c < rsVendors.fieldCount(); ++c)
-        shown << c;
-    lb_Vendor->setShownColumns(shown);
-    lb_Vendor->setColumnWidth(0, Twips::toPixelsX(2500));
-    lb_Vendor->setColumnWidth(1, Twips::toPixelsX(1800));
-    for (int c = 2; c < kFirstHiddenColumn; ++c)
-        lb_Vendor->setColumnWidth(c, Twips::toPixelsX(900));
-    lb_Vendor->setCurrentIndex(-1);
-}
-
-int frm_Ship_Stuff::vendorRow() const {
-    if (!rsVendors.isOpen() || lb_Vendor->currentIndex() < 0 ||
-        lb_Vendor->currentIndex() >= rsVendors.recordCount())
-        return -1;
-    return lb_Vendor->currentIndex();
-}
-
-bool frm_Ship_Stuff::vendorChosen() const {
-    return vendorRow() >= 0 && !lb_Vendor->currentText().trimmed().isEmpty();
-}
-
-QVariant frm_Ship_Stuff::vendorValue(const QString& column) const {
-    const int row = vendorRow();
-    if (row < 0)
-        return {};
-    const int c = rsVendors.fieldIndex(column);
-    return c < 0 ? QVariant() : rsVendors.valueAt(row, c);
-}
-
-void frm_Ship_Stuff::setVendorFilterBox(int index, bool checked) {
-    // A box that changes runs its click handler, as the user's click would.
-    chk_VendorFilter[index]->setChecked(checked);
-}
-
-void frm_Ship_Stuff::chkFilter_Click() {
-    reportErrors(location("chkFilter_Click"), [&] {
-        lb_Vendor->setUpdatesEnabled(false);
-        const auto resume = qScopeGuard([&] { lb_Vendor->setUpdatesEnabled(true); });
-        if (chkFilter->isChecked()) {
-            SetFilter();
-        } else {
-            if (rsVendors.isOpen())
-                rsVendors.setFilter(QString());
-            for (int i = 0; i < 4; ++i)
-                setVendorFilterBox(i, false);
-            SetFilter();
-        }
-        for (QCheckBox* box : chk_VendorFilter)
-            box->setVisible(chkFilter->isChecked());
-        if (lb_Vendor->isVisible())
-            lb_Vendor->setFocus();
-    });
-}
-
-void frm_Ship_Stuff::chk_VendorFilter_Click() {
-    reportErrors(QStringLiteral("Sendaway.frm_Ship_Stuff.chk_VendorFilter_Click"),
-                 [&] { SetFilter(); });
-}
-
-void frm_Ship_Stuff::SetFilter() {
-    const QString filter = ShippingRules::VendorFilterText(
-        chk_VendorFilter[0]->isChecked(), chk_VendorFilter[1]->isChecked(),
-        chk_VendorFilter[2]->isChecked(), chk_VendorFilter[3]->isChecked());
-    lbl_TurnAround->setText(QStringLiteral("Turnaround:"));
-    for (QToolButton* b : {cmd_GetRMA, cmd_VendorWEB, cmd_VendorMap, cmd_SetBackDate})
-        b->setEnabled(false);
-    if (!rsVendors.isOpen())
-        return;
-    mFiltering = true;
-    const auto done = qScopeGuard([&] { mFiltering = false; });
-    rsVendors.setFilter(QString());
-    if (!filter.isEmpty())
-        rsVendors.setFilter(filter);
-    mVendorModel->refresh();
-    lb_Vendor->setCurrentIndex(-1);
-    mFiltering = false;
-    Vendor_Change();
-    if (lb_Vendor->isVisible())
-        lb_Vendor->setFocus();
-}
-
-void frm_Ship_Stuff::lb_Vendor_HeadClick(int column) {
-    reportErrors(location("lb_Vendor_HeadClick"), [&] {
-        if (!rsVendors.isOpen() || column < 0 || column >= rsVendors.fieldCount())
-            return;
-        ui::BusyPointer busy;
-        bool descending = !rsVendors.sort().contains(QLatin1String(" DESC"));
-        if (column != mLastSortCol)
-            descending = false;
-        const QVariant chosen = vendorValue(QStringLiteral("vTag"));
-        rsVendors.setSort(QLatin1Char('[') + rsVendors.field(column).name + QLatin1Char(']') +
-                          (descending ? QStringLiteral(" DESC") : QString()));
-        mSortDescending = descending;
-        mFiltering = true;
-        mVendorModel->refresh();
-        // The chosen vendor stays chosen in its new place.
-        int row = -1;
-        const int tagColumn = rsVendors.fieldIndex(QStringLiteral("vTag"));
-        for (int r = 0; !chosen.isNull() && r < rsVendors.recordCount(); ++r)
-            if (rsVendors.valueAt(r, tagColumn) == chosen)
-                row = r;
-        lb_Vendor->setCurrentIndex(row);
-        mFiltering = false;
-        mLastSortCol = column;
-    });
-}
-
-void frm_Ship_Stuff::Vendor_Change() {
-    if (lb_Vendor->currentText().trimmed().isEmpty() || vendorRow() < 0)
-        return;
-    mLoading = true;
-    cmd_VendorMap->setEnabled(true);
-    lb_Vendor->setProperty("tag", vendorValue(QStringLiteral("vTag")));
-    ck_CreditCard->setChecked(false);
-    const QString contract = vendorValue(QStringLiteral("ContractNumber")).toString();
-    if (!contract.isEmpty()) {
-        tb_POnumber->setText(contract);
-        tb_POnumber->setReadOnly(true);
-        cmd_GetPO->setEnabled(false);
-        chkBlanket->setChecked(true);
-        chkBlanket->setEnabled(true);
-    } else {
-        tb_POnumber->clear();
-        tb_POnumber->setReadOnly(false);
-        cmd_GetPO->setEnabled(true);
-        chkBlanket->setChecked(false);
-        chkBlanket->setEnabled(false);
-    }
-    const qint32 required = appState().gRequiredColor;
-    mShipModel->setRmaColour(
-        vendorValue(QStringLiteral("RMA Req")).toString() == QLatin1String("Y")
-            ? QColor(required & 0xFF, (required >> 8) & 0xFF, (required >> 16) & 0xFF)
-            : QColor(Qt::white));
-    mLoading = false;
-    applyVendorButtons();
-}
-
-void frm_Ship_Stuff::applyVendorButtons() {
-    if (vendorRow() < 0)
-        return;
-    cmd_VendorMap->setEnabled(true);
-    const QString turnaround = vendorValue(QStringLiteral("TurnAround")).toString();
-    if (turnaround != QLatin1String("0") && !turnaround.isEmpty()) {
-        cmd_SetBackDate->setEnabled(true);
-        lbl_TurnAround->setText(QStringLiteral("Turnaround: ") + turnaround +
-                                QStringLiteral(" days"));
-    } else {
-        cmd_SetBackDate->setEnabled(false);
-        lbl_TurnAround->setText(QStringLiteral("Turnaround: unknown"));
-    }
-    cmd_GetRMA->setEnabled(!vendorValue(QStringLiteral("RMAhotline")).toString().isEmpty());
-    cmd_VendorNotes->setEnabled(!vendorValue(QStringLiteral("VendorNotes")).toString().isEmpty());
-    const QString document = vendorValue(QStringLiteral("VendorDocument")).toString();
-    cmd_VendorWEB->setEnabled(!document.isEmpty());
-    cmd_VendorWEB->setToolTip(document);
-}
-
-void frm_Ship_Stuff::cmd_VendorNotes_Click() {
-    reportErrors(location("cmd_VendorNotes_Click"), [&] {
-        const QString notes = vendorValue(QStringLiteral("VendorNotes")).toString();
-        if (!notes.isEmpty())
-            frm_Notes::showNotes(this, QStringLiteral("Vendor Notes..."), notes);
-    });
-}
-
-void frm_Ship_Stuff::openTarget(const QString& target) {
-    if (!ui::shellOpen(target))
-        ui::msgBox(QStringLiteral("Invalid web address"), ui::Buttons::Ok, ui::Icon::Warning,
-                   QStringLiteral("Notice:"));
-}
-
-void frm_Ship_Stuff::cmd_VendorWEB_Click() {
-    reportErrors(location("cmd_VendorWEB_Click"), [&] {
-        if (!vendorChosen()) {
-            lb_Vendor->setFocus();
-            return;
-        }
-        const QString document = vendorValue(QStringLiteral("VendorDocument")).toString();
-        if (!document.isEmpty())
-            openTarget(document);
-    });
-}
-
-void frm_Ship_Stuff::cmd_VendorMap_Click() {
-    reportErrors(location("cmd_VendorMap_Click"), [&] {
-        mnuPopupMaps->popup(cmd_VendorMap->mapToGlobal(QPoint(0, cmd_VendorMap->height())));
-    });
-}
-
-void frm_Ship_Stuff::mnuVendorMAp_Click() {
-    reportErrors(location("mnuVendorMAp_Click"), [&] {
-        const QString address = vendorValue(QStringLiteral("address")).toString();
-        if (!vendorChosen() || address.trimmed().isEmpty()) {
-            lb_Vendor->setFocus();
-            return;
-        }
-        openTarget(
-            vendors::mapServiceAddress() +
-            ShippingRules::VendorMapQuery({address, vendorValue(QStringLiteral("city")).toString(),
-                                           vendorValue(QStringLiteral("state")).toString(),
-                                           vendorValue(QStringLiteral("PostalCode")).toString()}));
-    });
-}
-
-void frm_Ship_Stuff::mnuDirToVendor_Click() {
-    reportErrors(location("mnuDirToVendor_Click"), [&] {
-        const AppState& s = appState();
-        const QString address = vendorValue(QStringLiteral("address")).toString();
-        if (!vendorChosen() || address.trimmed().isEmpty() ||
-            s.gOpt_UserAddress.trimmed().isEmpty()) {
-            lb_Vendor->setFocus();
-            return;
-        }
-        openTarget(
-            vendors::mapServiceAddress() +
-            ShippingRules::DirectionsQuery(
-                {s.gOpt_UserAddress, s.gOpt_UserCity, s.gOpt_UserState, s.gOpt_UserPostalCode},
-                {address, vendorValue(QStringLiteral("city")).toString(),
-                 vendorValue(QStringLiteral("state")).toString(),
-                 vendorValue(QStringLiteral("PostalCode")).toString()}));
     });
 }
 

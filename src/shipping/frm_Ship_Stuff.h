@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShipmentSave.h"
 #include "ShippingSql.h"
 #include "core/AppState.h"
 #include "platform/db/Recordset.h"
@@ -33,7 +34,9 @@ class VendorListCombo;
 //
 // States: ready (loading ends here), shipped (after a save: everything locked
 // but Reports and Ship More) and, after a failed save, half-way (Ship stays
-// disabled until the screen is closed).
+// disabled until the screen is closed). A shipment refused with nothing
+// written (items out meanwhile, a number taken, a busy database) goes back to
+// ready, so that the user can change the list and ship again.
 class frm_Ship_Stuff : public ui::Screen {
     Q_OBJECT
 
@@ -59,6 +62,7 @@ public:
     QLabel* lbl_List;
     QLabel* lbl_Warning;
     QTableView* Grid;
+    QAction* mnuRemoveItem; // the grid's "Remove from list" (Delete)
     QCalendarWidget* Calendar;
     QTimer* Timer1;
 
@@ -129,6 +133,8 @@ public Q_SLOTS:
     QString UUT_List() const;
     void cmd_Enter_Click();
     void cmd_ClearUUT_Click();
+    // Takes the current row off the list (an item that went out meanwhile).
+    void mnuRemoveItem_Click();
     void Grid_ButtonClick(const QModelIndex& cell);
     void Grid_HeadClick(int column);
     void Timer1_Timer();
@@ -186,13 +192,16 @@ private:
                        const QString& costCenter) const;
     QString costCenterOf(const QString& asset, const QString& mtag,
                          const QString& locationTable) const;
+    // The refusal of a text typed into a cell of the list; empty when taken.
+    QString cellRefusal(int column, const QString& text) const;
     bool acceptCell(int column, QVariant& value);
     void placeCalendar();
     bool Calendar_KeyPress(QKeyEvent& key);
     void selectMarker();
     double totalCost() const;
-    // Commits the cell being edited, if any, as leaving the cell would.
-    void commitGridEdit();
+    // Commits the cell being edited, if any, as leaving the cell would; false
+    // when the cell refused the typed value (the editor stays open with it).
+    bool commitGridEdit();
     // Empties gShipList and the viewer's last result; Ship is off again.
     void emptyList();
     void setWidth(int column, int twips);
@@ -203,6 +212,15 @@ private:
     void addChosenRows(const QString& chosenRows);
     void setPoLocked(bool locked);
     void shipFailed(const QString& message, std::exception_ptr error);
+    // The numbers "#" proposed that still stand in their boxes.
+    ShipmentSave::Proposals proposals() const;
+    // Asks whether to ship with the numbers that follow the ones taken
+    // meanwhile; true (and the boxes hold them) when the user agrees.
+    bool takeNextNumbers(const ShipmentSave::Result& saved);
+    // Tells why a shipment was refused with nothing written.
+    void tellNotShipped(const ShipmentSave::Result& saved);
+    // Back to the state before the Ship click: Ship usable, the timer running.
+    void backToReady();
     ShippingSql::Shipment shipment() const;
     void setAllControlsEnabled(bool enabled);
     void applyRuleStates();
@@ -221,9 +239,13 @@ private:
 
     bool mLoading = false;
     bool mShipped = false;
+    bool mSaving = false;       // a save runs: further clicks on Ship do nothing
+    QString mProposedWorkOrder; // what "#" last put into the work-order box
+    QString mProposedPo;        // and into the PO box
     bool mClosing = false;
     bool mInCalendar = false;
-    bool mFiltering = false; // the vendor list is being rebound: no vendor change
+    bool mFiltering = false;    // the vendor list is being rebound: no vendor change
+    bool mVendorPicked = false; // a vendor was picked in the open list
     int mLastSortCol = -1;
     bool mSortDescending = false;
 };

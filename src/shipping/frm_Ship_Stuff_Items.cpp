@@ -3,6 +3,7 @@
 // the list and the ready timer.
 
 #include "ItemsOut.h"
+#include "ShipListDelegate.h"
 #include "ShipListModel.h"
 #include "ShippingRules.h"
 #include "ShippingSql.h"
@@ -16,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/Twips.h"
+#include "platform/TypedText.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/Ui.h"
 #include "vendors/VendorListCombo.h"
@@ -64,6 +66,10 @@ void frm_Ship_Stuff::Init_Grid() {
         mShipModel->setCostCenterEditable(appState().gOpt_CostCenterEdit);
         mShipModel->setValidator(
             [this](int column, QVariant& value) { return acceptCell(column, value); });
+        static_cast<ShipListDelegate*>(Grid->itemDelegate())
+            ->setCheck([this](const QModelIndex& cell, const QString& text) {
+                return cellRefusal(cell.column(), text);
+            });
         for (int c = 0; c < ShipListModel::Count; ++c)
             setWidth(c, 1150);
         setWidth(ShipListModel::ReturnDate, 2300);
@@ -159,10 +165,10 @@ void frm_Ship_Stuff::cmd_Enter_Click() {
             }
             if (addTypedAsset(piece))
                 listed.listedAssets << piece;
-            AutoSetWidth();
-            for (int c : {ShipListModel::Rma, ShipListModel::Cost, ShipListModel::ReturnDate})
-                setWidth(c, 2800);
         }
+        // The widths are laid out once for the whole entry (below): measuring
+        // every row again after each of many pasted numbers made a long paste
+        // take seconds.
         mShipModel->rebind();
 
         if (!notFound.isEmpty()) {
@@ -203,21 +209,38 @@ bool frm_Ship_Stuff::addTypedAsset(const QString& piece) {
     return true;
 }
 
+QString frm_Ship_Stuff::cellRefusal(int column, const QString& text) const {
+    if (column == ShipListModel::Cost) {
+        // An emptied cell is no cost.
+        if (TypedText::readAmount(text, Locale::userLocale()).isRefused())
+            return TypedText::notANumber(QStringLiteral("Cost"), text);
+        return {};
+    }
+    if (column != ShipListModel::ReturnDate)
+        return {};
+    const QDate date = ShippingRules::ReadTypedDate(text, Locale::userLocale());
+    if (!date.isValid())
+        return QStringLiteral("The date is not valid.");
+    if (date < Clock::today())
+        return QStringLiteral("The Promise date cannot be before today.");
+    return {};
+}
+
+// What the list holds for a value the cell's check took: the return date as
+// a date, the cost as a plain number ("12.50", whatever the locale it was
+// typed in; an emptied cell is no cost).
 bool frm_Ship_Stuff::acceptCell(int column, QVariant& value) {
-    if (column != ShipListModel::ReturnDate || value.metaType().id() == QMetaType::QDate)
+    if (value.metaType().id() == QMetaType::QDate)
         return true;
-    const QDate date = ShippingRules::ReadTypedDate(value.toString(), Locale::userLocale());
-    if (!date.isValid()) {
-        ui::msgBox(QStringLiteral("The date is not valid."), ui::Buttons::Ok, ui::Icon::Warning,
-                   QStringLiteral("Warning"));
+    const QString text = value.toString();
+    if (!cellRefusal(column, text).isEmpty())
         return false;
+    if (column == ShipListModel::ReturnDate) {
+        value = ShippingRules::ReadTypedDate(text, Locale::userLocale());
+    } else if (column == ShipListModel::Cost) {
+        const TypedText::Number amount = TypedText::readAmount(text, Locale::userLocale());
+        value = ShipListModel::costText(amount.isValue() ? amount.value : 0);
     }
-    if (date < Clock::today()) {
-        ui::msgBox(QStringLiteral("The Promise date cannot be before today."), ui::Buttons::Ok,
-                   ui::Icon::Warning, QStringLiteral("Warning"));
-        return false;
-    }
-    value = date;
     return true;
 }
 
@@ -291,27 +314,22 @@ void frm_Ship_Stuff::Grid_HeadClick(int column) {
     reportErrors(location("Grid_HeadClick"), [&] {
         if (column != ShipListModel::Cost)
             return;
-        commitGridEdit();
+        if (!commitGridEdit())
+            return;
         ui::msgBox(QStringLiteral("Total cost: ") +
                        Locale::userLocale().toCurrencyString(totalCost()),
                    ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Cost..."));
     });
 }
 
-void frm_Ship_Stuff::commitGridEdit() {
-    for (QLineEdit* editor : Grid->viewport()->findChildren<QLineEdit*>()) {
-        if (!editor->isVisible())
-            continue;
-        QAbstractItemDelegate* delegate = Grid->itemDelegate();
-        Q_EMIT delegate->commitData(editor);
-        Q_EMIT delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
+bool frm_Ship_Stuff::commitGridEdit() {
+    return ui::TypedCellDelegate::commitOpenEditor(Grid);
 }
 
 double frm_Ship_Stuff::totalCost() const {
     double total = 0;
     for (const ShipListRow& row : appState().gShipList)
-        total += row.value(ShipListModel::Cost).toString().toDouble();
+        total += ShipListModel::costOf(row.value(ShipListModel::Cost));
     return total;
 }
 
@@ -325,6 +343,22 @@ void frm_Ship_Stuff::cmd_ClearUUT_Click() {
             return;
         emptyList();
         tb_AssetNumber->setFocus();
+    });
+}
+
+void frm_Ship_Stuff::mnuRemoveItem_Click() {
+    reportErrors(location("mnuRemoveItem_Click"), [&] {
+        AppState& s = appState();
+        const int row = Grid->currentIndex().row();
+        if (mShipped || row < 0 || row >= s.gShipList.size())
+            return;
+        const int column = Grid->currentIndex().column();
+        s.gShipList.removeAt(row);
+        mShipModel->rebind();
+        if (!s.gShipList.isEmpty())
+            Grid->setCurrentIndex(
+                mShipModel->index(qMin(row, int(s.gShipList.size()) - 1), column));
+        Timer1_Timer();
     });
 }
 

@@ -2,6 +2,7 @@
 // More" and the shipping reports.
 
 #include "ShipListModel.h"
+#include "ShipmentSave.h"
 #include "ShippingRules.h"
 #include "ShippingSql.h"
 #include "core/ErrorReporting.h"
@@ -11,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/db/Connection.h"
+#include "platform/ui/OneAtATime.h"
 #include "platform/ui/Ui.h"
 #include "vendors/VendorListCombo.h"
 
@@ -22,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -92,7 +95,8 @@ QString frm_Ship_Stuff::nextNumber(const QString& query) const {
 
 void frm_Ship_Stuff::cmd_GetWO_Click() {
     reportErrors(QStringLiteral("GetWO_Click"), [&] {
-        tb_WorkOrder->setText(nextNumber(ShippingSql::cmd_GetWO_MaxQuery()));
+        mProposedWorkOrder = nextNumber(ShippingSql::cmd_GetWO_MaxQuery());
+        tb_WorkOrder->setText(mProposedWorkOrder);
         tb_WorkOrder->setFocus();
         focusNextChild();
     });
@@ -100,7 +104,8 @@ void frm_Ship_Stuff::cmd_GetWO_Click() {
 
 void frm_Ship_Stuff::cmd_GetPO_Click() {
     reportErrors(location("cmd_GetPO_Click"), [&] {
-        tb_POnumber->setText(nextNumber(ShippingSql::cmd_GetPO_MaxQuery()));
+        mProposedPo = nextNumber(ShippingSql::cmd_GetPO_MaxQuery());
+        tb_POnumber->setText(mProposedPo);
         tb_POnumber->setFocus();
         focusNextChild();
     });
@@ -204,12 +209,25 @@ void frm_Ship_Stuff::flashSaveButton(const QColor& colour) {
 }
 
 void frm_Ship_Stuff::cmd_SaveRecord_Click() {
+    // A second click while a save runs (clicks queued behind the first, or
+    // let in by a question's wait) ships nothing more.
+    const ui::OneAtATime once(mSaving);
+    if (!once)
+        return;
+    cmd_SaveRecord->setEnabled(false);
+    // A save that stopped leaves Ship as the ready timer would have it.
+    const auto done = qScopeGuard([&] {
+        if (!mShipped)
+            Timer1_Timer();
+    });
     AppState& s = appState();
     // What the clipboard and the message get when the save fails.
     QString message;
     try {
-        // Alt+S ships without the focus leaving a cell being edited.
-        commitGridEdit();
+        // Alt+S ships without the focus leaving a cell being edited; a value
+        // the cell refuses stops the save, and the user corrects it first.
+        if (!commitGridEdit())
+            return;
         if (s.gShipList.isEmpty()) {
             ui::msgBox(QStringLiteral("Select one or more items first..."), ui::Buttons::Ok,
                        ui::Icon::Information, QStringLiteral("Warning"));
@@ -238,23 +256,19 @@ void frm_Ship_Stuff::cmd_SaveRecord_Click() {
         mShipped = true;
         Timer1->stop();
         ui::doEvents();
-        cmd_SaveRecord->setEnabled(false);
 
-        const QString batch = ShippingSql::cmd_SaveRecord_Batch(shipment());
-        message = batch;
-        // All of the shipment or none of it: a failure in the middle must not
-        // leave items marked out without their work orders.
-        db::Connection& conn = hostdb::sharedConnection();
-        conn.beginTrans();
-        try {
-            conn.execute(batch);
-            conn.commitTrans();
-        } catch (...) {
-            ignoreErrors([&] {
-                if (conn.inTransaction())
-                    conn.rollbackTrans();
-            });
-            throw;
+        for (;;) {
+            const ShippingSql::Shipment sh = shipment();
+            message = ShippingSql::cmd_SaveRecord_Batch(sh);
+            const ShipmentSave::Result saved =
+                ShipmentSave::save(hostdb::sharedConnection(), sh, proposals());
+            if (saved.kind == ShipmentSave::Result::Kind::Written)
+                break;
+            if (saved.kind == ShipmentSave::Result::Kind::NumberTaken && takeNextNumbers(saved))
+                continue;
+            tellNotShipped(saved);
+            backToReady();
+            return;
         }
 
         flashSaveButton(QColor(Qt::green));
@@ -271,6 +285,69 @@ void frm_Ship_Stuff::cmd_SaveRecord_Click() {
     } catch (...) {
         shipFailed(message, std::current_exception());
     }
+}
+
+ShipmentSave::Proposals frm_Ship_Stuff::proposals() const {
+    ShipmentSave::Proposals p;
+    // A proposal the user has since changed is a number the user typed.
+    if (!mProposedWorkOrder.isEmpty() && tb_WorkOrder->text() == mProposedWorkOrder)
+        p.workOrderNumber = mProposedWorkOrder;
+    if (!mProposedPo.isEmpty() && tb_POnumber->text() == mProposedPo && !tb_POnumber->isReadOnly())
+        p.poNumber = mProposedPo;
+    return p;
+}
+
+bool frm_Ship_Stuff::takeNextNumbers(const ShipmentSave::Result& saved) {
+    QStringList lines;
+    if (!saved.nextWorkOrder.isEmpty())
+        lines << QStringLiteral("Another shipment took the work order number %1 meanwhile; the "
+                                "next one is %2.")
+                     .arg(tb_WorkOrder->text(), saved.nextWorkOrder);
+    if (!saved.nextPo.isEmpty())
+        lines << QStringLiteral("Another shipment took the PO number %1 meanwhile; the next one "
+                                "is %2.")
+                     .arg(tb_POnumber->text(), saved.nextPo);
+    lines << (lines.size() > 1 ? QStringLiteral("Ship with the next numbers?")
+                               : QStringLiteral("Ship with the next number?"));
+    if (ui::msgBox(lines.join(QStringLiteral("\n\n")), ui::Buttons::OkCancel, ui::Icon::Question,
+                   kWarningTitle) != ui::Answer::Ok)
+        return false;
+    if (!saved.nextWorkOrder.isEmpty()) {
+        tb_WorkOrder->setText(saved.nextWorkOrder);
+        mProposedWorkOrder = saved.nextWorkOrder;
+    }
+    if (!saved.nextPo.isEmpty()) {
+        tb_POnumber->setText(saved.nextPo);
+        mProposedPo = saved.nextPo;
+    }
+    return true;
+}
+
+void frm_Ship_Stuff::tellNotShipped(const ShipmentSave::Result& saved) {
+    switch (saved.kind) {
+    case ShipmentSave::Result::Kind::ItemsOut:
+        ui::msgBox(QStringLiteral("These items went out with another shipment meanwhile:\n\n") +
+                       saved.itemsOut.join(QStringLiteral(", ")) +
+                       QStringLiteral("\n\nNothing has been shipped. Take them off the list "
+                                      "(select the row and press Delete) and ship the rest."),
+                   ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Warning"));
+        break;
+    case ShipmentSave::Result::Kind::Busy:
+        ui::msgBox(QStringLiteral("Another workstation kept the database busy, so nothing has "
+                                  "been shipped. Try again in a moment.\n\n") +
+                       saved.reason,
+                   ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Warning"));
+        break;
+    case ShipmentSave::Result::Kind::NumberTaken:
+    case ShipmentSave::Result::Kind::Written:
+        break;
+    }
+}
+
+void frm_Ship_Stuff::backToReady() {
+    mShipped = false;
+    Timer1->start(150);
+    Timer1_Timer();
 }
 
 ShippingSql::Shipment frm_Ship_Stuff::shipment() const {
@@ -300,9 +377,10 @@ ShippingSql::Shipment frm_Ship_Stuff::shipment() const {
         item.wTag = General::CreateGUID();
         item.mTag = row.value(ShipListModel::Mtag).toString();
         item.costCenter = row.value(ShipListModel::CostCenter).toString();
-        item.quotedCost = row.value(ShipListModel::Cost).toString().toDouble();
+        item.quotedCost = ShipListModel::costOf(row.value(ShipListModel::Cost));
         item.expRtnDate = dateOf(row.value(ShipListModel::ReturnDate));
         item.rma = row.value(ShipListModel::Rma).toString();
+        item.assetNumber = row.value(ShipListModel::Asset).toString();
         sh.items << item;
     }
     sh.updateStatusOnOut = s.gOpt_UpdateStatusOn_Out;

@@ -5,6 +5,7 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 namespace vendors {
@@ -20,6 +21,21 @@ public:
             return 0;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
+};
+
+class AlignedColumnDelegate : public QStyledItemDelegate {
+public:
+    AlignedColumnDelegate(Qt::Alignment alignment, QObject* parent)
+        : QStyledItemDelegate(parent), mAlignment(alignment) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = mAlignment | Qt::AlignVCenter;
+    }
+
+private:
+    Qt::Alignment mAlignment;
 };
 
 } // namespace
@@ -55,6 +71,20 @@ void VendorListCombo::setShownColumns(const QList<int>& columns) {
 
 void VendorListCombo::setColumnWidth(int column, int pixels) {
     mView->setColumnWidth(column, pixels);
+}
+
+void VendorListCombo::setColumnAlignment(int column, Qt::Alignment alignment) {
+    mAlignments.insert(column, alignment);
+    QAbstractItemDelegate* old = mView->itemDelegateForColumn(column);
+    mView->setItemDelegateForColumn(column, new AlignedColumnDelegate(alignment, this));
+    delete old;
+}
+
+void VendorListCombo::hidePopup() {
+    const bool wasOpen = mView->isVisible();
+    QComboBox::hidePopup();
+    if (wasOpen)
+        Q_EMIT closedUp();
 }
 
 void VendorListCombo::showPopup() {

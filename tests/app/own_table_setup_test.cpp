@@ -4,6 +4,7 @@
 #include "StartedMainFixture.h"
 #include "app/OwnTableSetup.h"
 #include "platform/db/Recordset.h"
+#include "support/QtPrinters.h"
 
 #include <QAction>
 #include <QMenu>
@@ -14,6 +15,8 @@ namespace {
 
 const QStringList kOwnTables = {QStringLiteral("ODQ_Vendors"), QStringLiteral("ODQ_WorkOrders"),
                                 QStringLiteral("ODQ_Options")};
+const QString kAllIndexes = QStringLiteral("ODQ_WorkOrders_Open|ODQ_WorkOrders_OpenItem|"
+                                           "ODQ_WorkOrders_Shipped|ODQ_WorkOrders_StatusShipped");
 const QString kSampleQuestion = QStringLiteral("Would you like to load the sample vendor list?");
 
 class OwnTables : public StartedMain {
@@ -53,12 +56,11 @@ TEST_F(OwnTables, FirstStartAsksForTheSystemManagerAndCreatesEverything) {
     EXPECT_EQ(count(QStringLiteral("ODQ_Options")), 1);
     EXPECT_EQ(count(QStringLiteral("ODQ_Vendors")), 0);
     // The work orders' indexes follow their table.
-    EXPECT_EQ(
-        scalar(QStringLiteral("SELECT group_concat(name, '|') FROM (SELECT name FROM "
-                              "sqlite_schema WHERE type = 'index' AND tbl_name = "
-                              "'ODQ_WorkOrders' AND name LIKE 'ODQ%' ORDER BY name)"))
-            .toString(),
-        QStringLiteral("ODQ_WorkOrders_Open|ODQ_WorkOrders_Shipped|ODQ_WorkOrders_StatusShipped"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT group_concat(name, '|') FROM (SELECT name FROM "
+                                    "sqlite_schema WHERE type = 'index' AND tbl_name = "
+                                    "'ODQ_WorkOrders' AND name LIKE 'ODQ%' ORDER BY name)"))
+                  .toString(),
+              kAllIndexes);
     const AppState& s = appState();
     EXPECT_EQ(s.gSysMgrPassword, password(hoststub::kSystemManagerUid));
     // The preset row is what the start-up loaded.
@@ -136,9 +138,7 @@ TEST_F(WorkOrderIndexes, MissingOnesAreOfferedAndMadeAsTheSystemManager) {
     EXPECT_TRUE(script.prompts().first().text.contains(QStringLiteral("Create them now?")));
     EXPECT_EQ(script.prompts().first().buttons, ui::Buttons::YesNo);
     EXPECT_EQ(managerDialogs(), 1);
-    EXPECT_EQ(
-        indexes(),
-        QStringLiteral("ODQ_WorkOrders_Open|ODQ_WorkOrders_Shipped|ODQ_WorkOrders_StatusShipped"));
+    EXPECT_EQ(indexes(), kAllIndexes);
     EXPECT_TRUE(appState().gLoggedIn);
     EXPECT_TRUE(seedIntact());
 
@@ -156,12 +156,66 @@ TEST_F(WorkOrderIndexes, DeclinedOnceTheyAreNotOfferedAgain) {
     start();
     EXPECT_EQ(script.prompts().size(), 1);
     EXPECT_EQ(managerDialogs(), 0);
-    EXPECT_EQ(indexes(), QString());
+    EXPECT_EQ(indexes(), QStringLiteral("ODQ_WorkOrders_OpenItem"));
     EXPECT_TRUE(appState().gLoggedIn);
 
     restart();
     EXPECT_EQ(script.prompts().size(), 1);
     EXPECT_TRUE(appState().gLoggedIn);
+}
+
+// An item with two open work orders keeps the one-open-per-item index from
+// being made: the user is told which item, nothing at all is made, and the
+// offer comes again once the work orders are put right.
+TEST_F(WorkOrderIndexes, AnItemOutTwiceIsNamedAndNothingIsMade) {
+    exec(QStringLiteral("DROP INDEX ODQ_WorkOrders_OpenItem"));
+    exec(QStringLiteral("DROP INDEX ODQ_WorkOrders_Shipped"));
+    exec(QStringLiteral("INSERT INTO ODQ_WorkOrders (wTag, WorkOrderStatus, WorkOrderNumber, "
+                        "vTag, mTag) VALUES ('{DUP}', 'OPEN', 'WO-DUP', ?, ?)"),
+         {QString::fromLatin1(ownseed::kAcme), ownseed::mtagOf(*this, QStringLiteral("L1-0001"))});
+    const QString before = indexes();
+    script.answer({ui::Answer::Yes, ui::Answer::Ok});
+    answerManager();
+    start();
+    ASSERT_EQ(script.prompts().size(), 2);
+    EXPECT_TRUE(script.prompts()[0].text.contains(QStringLiteral("shipped twice")));
+    EXPECT_TRUE(script.prompts()[0].text.contains(QStringLiteral("Create them now?")));
+    const ui::Prompt& told = script.prompts()[1];
+    EXPECT_TRUE(told.text.contains(QStringLiteral("more than one open work order:\n\nL1-0001\n")))
+        << told.text.toStdString();
+    EXPECT_TRUE(told.text.contains(QStringLiteral("No index has been created.")));
+    EXPECT_EQ(told.icon, ui::Icon::Warning);
+    EXPECT_EQ(indexes(), before);
+    EXPECT_TRUE(appState().gLoggedIn);
+    EXPECT_TRUE(errorLocations().isEmpty());
+
+    closeRaw();
+    exec(QStringLiteral("UPDATE ODQ_WorkOrders SET WorkOrderStatus = 'Closed' WHERE wTag = "
+                        "'{DUP}'"));
+    closeRaw();
+    script.answer(ui::Answer::Yes);
+    answerManager();
+    restart();
+    EXPECT_EQ(script.prompts().size(), 3);
+    EXPECT_EQ(indexes(), kAllIndexes);
+}
+
+// A workstation that declined the indexes that make reads faster is still
+// offered the one that keeps an item from going out twice.
+TEST_F(WorkOrderIndexes, DecliningTheFasterReadsIsNoAnswerToANewIndex) {
+    QSettings(QStringLiteral("Sendaway"), QStringLiteral("Sendaway"))
+        .setValue(QStringLiteral("Declined work order indexes/") + dsn().toLower(), true);
+    exec(QStringLiteral("DROP INDEX ODQ_WorkOrders_Open"));
+    start();
+    EXPECT_TRUE(script.prompts().isEmpty());
+
+    exec(QStringLiteral("DROP INDEX ODQ_WorkOrders_OpenItem"));
+    script.answer(ui::Answer::No);
+    restart();
+    ASSERT_EQ(script.prompts().size(), 1);
+    EXPECT_TRUE(script.prompts()[0].text.contains(QStringLiteral("shipped twice")));
+    restart();
+    EXPECT_EQ(script.prompts().size(), 1);
 }
 
 // Declining the password dialog only leaves the reads as they were: the user
@@ -172,7 +226,8 @@ TEST_F(WorkOrderIndexes, DecliningThePasswordKeepsTheUserLoggedIn) {
     cancelManager();
     start();
     EXPECT_EQ(managerDialogs(), 1);
-    EXPECT_EQ(indexes(), QStringLiteral("ODQ_WorkOrders_Open|ODQ_WorkOrders_StatusShipped"));
+    EXPECT_EQ(indexes(), QStringLiteral("ODQ_WorkOrders_Open|ODQ_WorkOrders_OpenItem|"
+                                        "ODQ_WorkOrders_StatusShipped"));
     EXPECT_TRUE(appState().gLoggedIn);
     EXPECT_TRUE(errorLocations().isEmpty());
 }

@@ -97,6 +97,11 @@ TEST(PostgresDialect, TranslatesHostStatements) {
          "drop table if exists ODQ_Old",
          "CREATE INDEX \"odq_w1\" ON \"qv\".\"odq_workorders\" (\"workordernumber\" DESC);\n"
          "DROP TABLE IF EXISTS \"qv\".\"odq_old\";"},
+        {"a partial unique index over the folded status",
+         "create unique index if not exists ODQ_WorkOrders_OpenItem on qv.ODQ_WorkOrders (mTag) "
+         "where lower(WorkOrderStatus) = 'open'",
+         "CREATE UNIQUE INDEX IF NOT EXISTS \"odq_workorders_openitem\" ON "
+         "\"qv\".\"odq_workorders\" (\"mtag\") WHERE lower(WorkOrderStatus) = 'open';"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(serverSql(QString::fromUtf8(c.host)).toStdString(), std::string(c.server))

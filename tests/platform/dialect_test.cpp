@@ -120,6 +120,11 @@ TEST(Dialect, TranslatesHostStatements) {
          "create index ODQ_WorkOrders_Open on qv.ODQ_WorkOrders (WorkOrderStatus, mTag desc)",
          "CREATE INDEX \"ODQ_WorkOrders_Open\" ON \"ODQ_WorkOrders\" (\"WorkOrderStatus\", "
          "\"mTag\" DESC);"},
+        {"a partial unique index, its condition as the engine reads it",
+         "create unique index if not exists ODQ_WorkOrders_OpenItem on qv.ODQ_WorkOrders (mTag) "
+         "where lower(WorkOrderStatus) = 'open'",
+         "CREATE UNIQUE INDEX IF NOT EXISTS \"ODQ_WorkOrders_OpenItem\" ON \"ODQ_WorkOrders\" "
+         "(\"mTag\") WHERE lower(WorkOrderStatus) = 'open';"},
         {"grant", "GRANT update, insert, select, delete on ODQ_Vendors to public",
          "-- grant update, insert, select, delete on ODQ_Vendors to public"},
     };
@@ -179,6 +184,7 @@ TEST(Dialect, RefusesWhatItCannotTranslateAndSaysWhat) {
         {"create table t (a geometry)", "geometry"},
         {"create index i on LAB1.inventory (mtag)", "owner qv"},
         {"create index i on qv.t (lower(a))", "plain names"},
+        {"create index i on qv.t (a) where", "column list"},
         {"create view v as select 1", "CREATE TABLE"},
         {"call qv.something()", "call qv.something"},
         {"select a into x from qv.t", "INTO"},

@@ -81,3 +81,50 @@ TEST(OwnTableBatches, RunUnchangedWithGrantsAndPresetRow) {
               38);
     Clock::release();
 }
+
+// A fresh installation allows one open work order per item, whatever the case
+// of its status; closed ones do not count, and an item closed may go out again.
+TEST(OwnTableBatches, AFreshInstallationRefusesASecondOpenWorkOrderForAnItem) {
+    ScratchHost host;
+    Connection qv;
+    qv.open(host.managerText());
+    for (const QString& sql : OwnTables::freshInstallation())
+        qv.execute(sql);
+    EXPECT_EQ(scalar(qv, QStringLiteral("select count(*) from sys.sysindexes where iname = '") +
+                             OwnTables::workOrdersOneOpenIndexName() + QStringLiteral("'"))
+                  .toInt(),
+              1);
+
+    Connection clerk;
+    clerk.open(host.userText());
+    clerk.execute(
+        QStringLiteral("Insert into qv.ODQ_Vendors (vTag, Name, Address, City, State, "
+                       "PostalCode) values ('{V1}', 'Acme', '1 Main', 'Town', 'TX', '7')"));
+    const QString insert = QStringLiteral("Insert into qv.ODQ_WorkOrders (wTag, vTag, mTag, "
+                                          "WorkOrderStatus) values (?, '{V1}', ?, ?)");
+    const struct {
+        const char* wTag;
+        const char* mTag;
+        const char* status;
+        bool taken;
+    } rows[] = {
+        {"{W1}", "m1", "Closed", true}, {"{W2}", "m1", "closed", true},
+        {"{W3}", "m1", "Open", true},   {"{W4}", "m1", "OPEN", false},
+        {"{W5}", "M1", "open", false},  {"{W6}", "m2", "open", true},
+    };
+    for (const auto& r : rows) {
+        const qint32 error = errorOf([&] {
+            clerk.execute(insert, {QString::fromLatin1(r.wTag), QString::fromLatin1(r.mTag),
+                                   QString::fromLatin1(r.status)});
+        });
+        EXPECT_EQ(error, r.taken ? 0 : err::StatementRejected) << r.wTag;
+    }
+    // Closing the open one lets the item go out again.
+    clerk.execute(QStringLiteral("update qv.ODQ_WorkOrders set WorkOrderStatus = 'Closed' where "
+                                 "wTag = '{W3}'"));
+    EXPECT_EQ(errorOf([&] {
+                  clerk.execute(insert, {QStringLiteral("{W7}"), QStringLiteral("m1"),
+                                         QStringLiteral("Open")});
+              }),
+              0);
+}

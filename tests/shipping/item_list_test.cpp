@@ -1,4 +1,5 @@
 #include "ShipScreenTest.h"
+#include "platform/TypedText.h"
 
 #include <QCalendarWidget>
 #include <QHeaderView>
@@ -9,6 +10,7 @@ TEST_F(ShipScreenTest, EnterAddsEveryPieceAndSkipsEmptyOnes) {
     EXPECT_EQ(listedAssets(), (QStringList{"L1-0003", "L1-0004", "L1-0010"}));
     EXPECT_TRUE(s.tb_AssetNumber->text().isEmpty());
     EXPECT_TRUE(warnings.isEmpty());
+    ASSERT_EQ(appState().gShipList.size(), 3);
     const ShipListRow& row = appState().gShipList.first();
     EXPECT_EQ(row.value(ShipListModel::Cost), QVariant(QStringLiteral("0.00")));
     EXPECT_EQ(row.value(ShipListModel::ReturnDate), QVariant(QDate(2024, 3, 25)));
@@ -57,6 +59,7 @@ TEST_F(ShipScreenTest, CostCenterComesFromTheDefaultWithoutASource) {
     appState().gOpt_CostCenterSource.clear();
     appState().gOpt_CostCenterDefault = QStringLiteral("CC-1");
     enter(QStringLiteral("L1-0003"));
+    ASSERT_EQ(appState().gShipList.size(), 1);
     EXPECT_EQ(appState().gShipList.first().value(ShipListModel::CostCenter),
               QVariant(QStringLiteral("CC-1")));
 }
@@ -76,6 +79,7 @@ TEST_F(ShipScreenTest, CostCenterIsEditableOnlyWhenTheOptionsSaySo) {
 TEST_F(ShipScreenTest, DateCellTakesDateCharactersAndRefusesThePast) {
     frm_Ship_Stuff& s = screen();
     enter(QStringLiteral("L1-0003"));
+    ASSERT_EQ(appState().gShipList.size(), 1);
     s.Grid->setCurrentIndex(s.shipListModel().index(0, ShipListModel::ReturnDate));
     // "z" and "E" are no date characters: typing them opens nothing and adds nothing.
     typeKeys(s.Grid, QStringLiteral("zE"));
@@ -92,6 +96,13 @@ TEST_F(ShipScreenTest, DateCellTakesDateCharactersAndRefusesThePast) {
     EXPECT_EQ(script.prompts().first().title, QStringLiteral("Warning"));
     EXPECT_EQ(appState().gShipList.first().value(ShipListModel::ReturnDate),
               QVariant(QDate(2024, 3, 25)));
+    // The cell is open again with what was typed; Escape gives it up.
+    QCoreApplication::processEvents();
+    auto* refused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->text(), QStringLiteral("12/31/1999"));
+    QTest::keyClick(refused, Qt::Key_Escape);
+    EXPECT_EQ(script.prompts().size(), 1);
 
     s.Grid->setFocus();
     s.Grid->setCurrentIndex(s.shipListModel().index(0, ShipListModel::ReturnDate));
@@ -108,6 +119,7 @@ TEST_F(ShipScreenTest, DateCellTakesDateCharactersAndRefusesThePast) {
 TEST_F(ShipScreenTest, DatePickerKeys) {
     frm_Ship_Stuff& s = screen();
     enter(QStringLiteral("L1-0003"));
+    ASSERT_EQ(appState().gShipList.size(), 1);
     const QModelIndex cell = s.shipListModel().index(0, ShipListModel::ReturnDate);
     s.Grid_ButtonClick(cell);
     ASSERT_TRUE(s.Calendar->isVisible());
@@ -130,6 +142,7 @@ TEST_F(ShipScreenTest, DatePickerKeys) {
 TEST_F(ShipScreenTest, CostHeadShowsTheTotal) {
     frm_Ship_Stuff& s = screen();
     enter(QStringLiteral("L1-0003, L1-0004"));
+    ASSERT_EQ(appState().gShipList.size(), 2);
     appState().gShipList[0][ShipListModel::Cost] = QStringLiteral("10.00");
     appState().gShipList[1][ShipListModel::Cost] = QStringLiteral("5.50");
     s.Grid_HeadClick(ShipListModel::Asset);
@@ -164,4 +177,99 @@ TEST_F(ShipScreenTest, ClearingAsksOnlyWhenThereIsSomethingToClear) {
     ASSERT_EQ(script.prompts().size(), 2);
     EXPECT_EQ(script.prompts().first().text, QStringLiteral("Really clear item list?"));
     EXPECT_EQ(script.prompts().first().defaultButton, ui::Answer::Cancel);
+}
+
+// The cost cell reads what is typed in the user's locale: an amount is stored
+// as meant, an emptied cell is no cost, anything else is refused at once with
+// the field named, the editor kept open with the text for correcting.
+TEST_F(ShipScreenTest, TheCostCellStoresAmountsAsMeantAndRefusesTheRest) {
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const struct {
+        QLocale locale;
+        const char* typed;
+        const char* stored; // nullptr: refused
+    } cases[] = {
+        {us, "12.5", "12.50"},      {us, "1,300.50", "1300.50"}, // the comma is not taken as typed
+        {us, "1.2.3", nullptr},     {us, "", "0.00"},
+        {us, "   ", "0.00"},        {us, "inf", "0.00"}, // no letter is taken
+        {us, "nan", "0.00"},        {us, "1e999", "1999.00"},
+        {german, "12,5", "12.50"},  {german, "1.300,50", "1300.50"},
+        {german, "1.2.3", nullptr}, {german, "1,2,3", nullptr},
+        {german, "12.5", nullptr}, // a group of one digit
+    };
+    frm_Ship_Stuff& s = screen();
+    enter(QStringLiteral("L1-0003"));
+    ASSERT_EQ(appState().gShipList.size(), 1);
+    for (const auto& c : cases) {
+        const QString what = c.locale.name() + QStringLiteral(": ") + QString::fromLatin1(c.typed);
+        Locale::setUserLocale(c.locale);
+        appState().gShipList[0][ShipListModel::Cost] = QStringLiteral("7.00");
+        s.shipListModel().rebind();
+        const qsizetype asked = script.prompts().size();
+        s.Grid->setFocus();
+        s.Grid->setCurrentIndex(s.shipListModel().index(0, ShipListModel::Cost));
+        QTest::keyClick(s.Grid, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << what.toStdString();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        typeKeys(editor, QString::fromLatin1(c.typed) + QStringLiteral("\n"));
+        const QVariant cost = appState().gShipList[0].value(ShipListModel::Cost);
+        if (c.stored) {
+            EXPECT_EQ(script.prompts().size(), asked) << what.toStdString();
+            EXPECT_EQ(cost, QVariant(QString::fromLatin1(c.stored))) << what.toStdString();
+            continue;
+        }
+        EXPECT_EQ(cost, QVariant(QStringLiteral("7.00"))) << what.toStdString();
+        ASSERT_EQ(script.prompts().size(), asked + 1) << what.toStdString();
+        EXPECT_EQ(script.prompts().last().text,
+                  TypedText::notANumber(QStringLiteral("Cost"), QString::fromLatin1(c.typed)));
+        EXPECT_EQ(script.prompts().last().icon, ui::Icon::Warning);
+        QCoreApplication::processEvents();
+        auto* still = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(still, nullptr) << what.toStdString();
+        EXPECT_EQ(still->text(), QString::fromLatin1(c.typed)) << what.toStdString();
+        QTest::keyClick(still, Qt::Key_Escape);
+    }
+}
+
+// Opening the cost cell and leaving it as it was changes nothing and asks
+// nothing; the editor shows the amount in the user's locale.
+TEST_F(ShipScreenTest, ACostCellLeftUnchangedKeepsItsAmount) {
+    Locale::setUserLocale(QLocale(QLocale::German, QLocale::Germany));
+    frm_Ship_Stuff& s = screen();
+    enter(QStringLiteral("L1-0003"));
+    ASSERT_EQ(appState().gShipList.size(), 1);
+    appState().gShipList[0][ShipListModel::Cost] = QStringLiteral("12.345");
+    s.Grid->setFocus();
+    s.Grid->setCurrentIndex(s.shipListModel().index(0, ShipListModel::Cost));
+    QTest::keyClick(s.Grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("12,345"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(script.prompts().isEmpty());
+    EXPECT_EQ(appState().gShipList[0].value(ShipListModel::Cost),
+              QVariant(QStringLiteral("12.345")));
+}
+
+// A row leaves the list by Delete or its context menu entry, only while
+// nothing has been shipped.
+TEST_F(ShipScreenTest, ARowLeavesTheListByDeleteOrItsMenu) {
+    frm_Ship_Stuff& s = screen();
+    enter(QStringLiteral("L1-0003, L1-0004, L1-0005"));
+    ASSERT_EQ(listedAssets().size(), 3);
+    s.Grid->setFocus();
+    s.Grid->setCurrentIndex(s.shipListModel().index(1, ShipListModel::I4202));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_EQ(listedAssets(), (QStringList{"L1-0003", "L1-0005"}));
+    EXPECT_EQ(s.Grid->currentIndex().row(), 1);
+    ASSERT_TRUE(s.Grid->actions().contains(s.mnuRemoveItem));
+    EXPECT_EQ(s.mnuRemoveItem->text(), QStringLiteral("Remove from list"));
+    s.mnuRemoveItem->trigger();
+    EXPECT_EQ(listedAssets(), QStringList{QStringLiteral("L1-0003")});
+    EXPECT_TRUE(script.prompts().isEmpty());
+    EXPECT_TRUE(errorLocations().isEmpty());
 }

@@ -1,3 +1,5 @@
+#include "shipping/ShipListDelegate.h"
+#include "shipping/ShipListModel.h"
 #include "shipping/ShippingRules.h"
 #include "shipping/ShippingSql.h"
 #include "support/QtPrinters.h"
@@ -74,6 +76,30 @@ TEST(TypedDate, ReadsTheUsualForms) {
     EXPECT_EQ(ReadTypedDate(QStringLiteral("20 Mar 2024"), us), QDate(2024, 3, 20));
     EXPECT_FALSE(ReadTypedDate(QStringLiteral("13/45/2024"), us).isValid());
     EXPECT_FALSE(ReadTypedDate(QStringLiteral("soon"), us).isValid());
+    EXPECT_FALSE(ReadTypedDate(QStringLiteral("2026-02-30"), us).isValid());
+
+    // Day first where the locale writes the day first.
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(ReadTypedDate(QStringLiteral("4/2/2024"), german), QDate(2024, 2, 4));
+    EXPECT_EQ(ReadTypedDate(QStringLiteral("25.03.2024"), german), QDate(2024, 3, 25));
+    EXPECT_EQ(ReadTypedDate(QStringLiteral("2024-03-20"), german), QDate(2024, 3, 20));
+    EXPECT_FALSE(ReadTypedDate(QStringLiteral("3/20/2024"), german).isValid());
+    EXPECT_FALSE(ReadTypedDate(QStringLiteral("13/45/2026"), german).isValid());
+}
+
+// The cells take the characters the user's locale writes numbers and dates
+// with, besides the ones every locale does.
+TEST(TypedCells, TakeTheLocalesSeparators) {
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(ShipListDelegate::allowedCharacters(ShipListModel::Cost, us),
+              QStringLiteral("0123456789."));
+    EXPECT_EQ(ShipListDelegate::allowedCharacters(ShipListModel::Cost, german),
+              QStringLiteral("0123456789.,"));
+    EXPECT_TRUE(ShipListDelegate::allowedCharacters(ShipListModel::ReturnDate, german)
+                    .contains(QLatin1Char('.')));
+    EXPECT_FALSE(ShipListDelegate::allowedCharacters(ShipListModel::ReturnDate, us)
+                     .contains(QLatin1Char('.')));
 }
 
 TEST(ItemExclusion, QuotesEveryKeyAndFindsListedAssetsWhole) {

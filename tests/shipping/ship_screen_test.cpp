@@ -3,6 +3,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeView>
 
 namespace {
 
@@ -160,4 +161,31 @@ TEST_F(ShipScreenTest, WithTheFilterOffNoVendorButtonIsUsableBeforeAVendorIsChos
          {s.cmd_GetRMA, s.cmd_SetBackDate, s.cmd_VendorNotes, s.cmd_VendorWEB, s.cmd_VendorMap})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_FALSE(s.chkBlanket->isEnabled());
+}
+
+// A vendor picked in the open list is taken when the list closes; opening and
+// closing it without a pick keeps what was typed. The flag columns stand
+// centred under their heads.
+TEST_F(ShipScreenTest, AVendorPickedInTheOpenListIsTakenWhenItCloses) {
+    frm_Ship_Stuff& s = screen();
+    chooseVendor(QStringLiteral("Zenith Metrology"));
+    typeKeys(s.tb_POnumber, QStringLiteral("PO-77"));
+    QTreeView* list = s.lb_Vendor->listView();
+    s.lb_Vendor->showPopup();
+    ASSERT_TRUE(list->isVisible());
+    s.lb_Vendor->hidePopup();
+    EXPECT_EQ(s.tb_POnumber->text(), QStringLiteral("PO-77"));
+
+    s.lb_Vendor->showPopup();
+    list->setCurrentIndex(
+        list->model()->index(s.lb_Vendor->findText(QStringLiteral("Acme Calibration Labs")), 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(s.lb_Vendor->currentText(), QStringLiteral("Acme Calibration Labs"));
+    EXPECT_EQ(s.tb_POnumber->text(), QStringLiteral("BPO-7"));
+    EXPECT_TRUE(s.chkBlanket->isChecked());
+    EXPECT_TRUE(errorLocations().isEmpty());
+
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(s.lb_Vendor->columnAlignment(c), c < 2 ? Qt::AlignLeft : Qt::AlignHCenter) << c;
 }

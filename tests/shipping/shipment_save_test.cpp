@@ -2,12 +2,44 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+
+// More clicks on a button, arriving while the first one is handled: they are
+// queued as the window system queues a user's clicks.
+class ClicksBehind : public QObject {
+public:
+    ClicksBehind(QWidget* button, int clicks) : mButton(button), mClicks(clicks) {
+        button->installEventFilter(this);
+    }
+    int queued = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == mButton && event->type() == QEvent::MouseButtonRelease && queued == 0) {
+            const QPoint centre = mButton->rect().center();
+            for (; queued < mClicks; ++queued)
+                for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                    QCoreApplication::postEvent(
+                        mButton,
+                        new QMouseEvent(type, centre, mButton->mapToGlobal(centre), Qt::LeftButton,
+                                        type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                         : Qt::NoButton,
+                                        Qt::NoModifier));
+        }
+        return false;
+    }
+
+private:
+    QWidget* mButton;
+    int mClicks;
+};
 
 } // namespace
 
@@ -51,6 +83,7 @@ protected:
 TEST_F(SaveTest, TwoItemsBecomeTwoOpenWorkOrdersAndGoOut) {
     prepareTwoItems();
     frm_Ship_Stuff& s = screen();
+    ASSERT_EQ(appState().gShipList.size(), 2);
     appState().gShipList[0][ShipListModel::Cost] = QStringLiteral("12.5");
     script.answer(ui::Answer::Ok);
     ship();
@@ -104,6 +137,7 @@ TEST_F(SaveTest, TwoItemsBecomeTwoOpenWorkOrdersAndGoOut) {
 
 TEST_F(SaveTest, RmaOfTheFirstRowStandsInAndOther3EndsTheLists) {
     prepareTwoItems();
+    ASSERT_EQ(appState().gShipList.size(), 2);
     appState().gShipList[0][ShipListModel::Rma] = QStringLiteral("R-77");
     typeKeys(screen().Included_3, QStringLiteral("Strap"));
     script.answer(ui::Answer::Ok);
@@ -189,6 +223,7 @@ TEST_F(SaveTest, ChecksBeforeSavingStopWithNothingWritten) {
               (QStringList{"Select one or more items first...", "Select the vendor...",
                            "Both the PO Number and Work Order number are missing. Proceed "
                            "anyway?"}));
+    ASSERT_EQ(script.prompts().size(), 3);
     EXPECT_EQ(script.prompts()[2].title, QStringLiteral("Warning..."));
     EXPECT_FALSE(s.isShipped());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ODQ_WorkOrders")).toInt(),
@@ -223,6 +258,7 @@ TEST_F(SaveTest, ReportsWithoutTemplatesTellAndSwitchOff) {
     script.answer(ui::Answer::Ok);
     ship();
     s.cmd_Reports->click();
+    ASSERT_EQ(script.prompts().size(), 2);
     EXPECT_EQ(script.prompts().last().text,
               QStringLiteral("There are no ODQ reports available. See the manual about this "
                              "type of report."));
@@ -328,4 +364,147 @@ TEST_F(SaveTest, ACellBeingEditedIsSavedWithTheShipment) {
     const QList<QVariantList> r = written();
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r[1][9], QVariant(QStringLiteral("R-9")));
+}
+
+// Another workstation ships one of the listed items between its entry here
+// and the save: the save names it, writes nothing and leaves the screen ready,
+// so that the user takes it off the list and ships the rest.
+TEST_F(SaveTest, AnItemShippedElsewhereMeanwhileIsNamedAndTheScreenStaysReady) {
+    prepareTwoItems();
+    frm_Ship_Stuff& s = screen();
+    asManager(QStringLiteral("Insert into qv.ODQ_WorkOrders (wTag, vTag, mTag, WorkOrderNumber) "
+                             "values ('{ELSEWHERE}', ?, ?, 'WO-OTHER')"),
+              {QString::fromLatin1(ownseed::kAcme), ownseed::mtagOf(*this, "L1-0003")});
+    const QVariant before = status("L1-0004");
+    script.answer(ui::Answer::Ok);
+    ship();
+
+    ASSERT_EQ(script.prompts().size(), 2);
+    const ui::Prompt& told = script.prompts()[1];
+    EXPECT_EQ(told.text, QStringLiteral("These items went out with another shipment "
+                                        "meanwhile:\n\nL1-0003\n\nNothing has been shipped. Take "
+                                        "them off the list (select the row and press Delete) "
+                                        "and ship the rest."));
+    EXPECT_EQ(told.icon, ui::Icon::Warning);
+    EXPECT_TRUE(written().isEmpty());
+    EXPECT_EQ(status("L1-0004"), before);
+    EXPECT_FALSE(s.isShipped());
+    EXPECT_TRUE(s.cmd_SaveRecord->isEnabled());
+    EXPECT_FALSE(s.cmd_SaveRecord->isHidden());
+    EXPECT_TRUE(s.cmd_ShipAnother->isHidden());
+    EXPECT_TRUE(s.Timer1->isActive());
+    EXPECT_TRUE(s.tb_AssetNumber->isEnabled());
+    EXPECT_FALSE(appState().gConn->inTransaction());
+    EXPECT_TRUE(errorLocations().isEmpty());
+
+    // Delete on the item's row takes it off; the rest ships.
+    s.Grid->setFocus();
+    s.Grid->setCurrentIndex(s.shipListModel().index(0, ShipListModel::Asset));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_EQ(listedAssets(), QStringList{QStringLiteral("L1-0004")});
+    script.answer(ui::Answer::Ok);
+    ship();
+    const QList<QVariantList> r = written();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_TRUE(s.isShipped());
+    EXPECT_EQ(status("L1-0004"), QVariant(QStringLiteral("@Vendor")));
+}
+
+// A number "#" proposed that another shipment took meanwhile is not written
+// twice: the next one is proposed and the user decides.
+TEST_F(SaveTest, ATakenProposalIsProposedAgainAndCancelWritesNothing) {
+    frm_Ship_Stuff& s = screen();
+    chooseVendor(QStringLiteral("Zenith Metrology"));
+    enter(QStringLiteral("L1-0003"));
+    s.cmd_GetWO->click();
+    ASSERT_EQ(s.tb_WorkOrder->text(), QStringLiteral("WO-BLANL"));
+    typeKeys(s.tb_POnumber, QStringLiteral("PO-5000"));
+    asManager(QStringLiteral("Insert into qv.ODQ_WorkOrders (wTag, vTag, mTag, WorkOrderNumber, "
+                             "WorkOrderStatus) values ('{ELSEWHERE}', ?, 'M-X', 'WO-BLANL', "
+                             "'Closed')"),
+              {QString::fromLatin1(ownseed::kAcme)});
+    const QString question = QStringLiteral(
+        "Another shipment took the work order number WO-BLANL meanwhile; the next one is "
+        "WO-BLANM.\n\nShip with the next number?");
+    const QString count = QStringLiteral("SELECT count(*) FROM ODQ_WorkOrders");
+    const int before = scalar(count).toInt();
+
+    script.answer({ui::Answer::Ok, ui::Answer::Cancel});
+    ship();
+    ASSERT_EQ(script.prompts().size(), 2);
+    EXPECT_EQ(script.prompts()[1].text, question);
+    EXPECT_EQ(script.prompts()[1].buttons, ui::Buttons::OkCancel);
+    EXPECT_EQ(scalar(count).toInt(), before);
+    EXPECT_FALSE(s.isShipped());
+    EXPECT_TRUE(s.cmd_SaveRecord->isEnabled());
+    EXPECT_EQ(s.tb_WorkOrder->text(), QStringLiteral("WO-BLANL"));
+
+    script.answer({ui::Answer::Ok, ui::Answer::Ok});
+    ship();
+    ASSERT_EQ(script.prompts().size(), 4);
+    EXPECT_EQ(script.prompts()[3].text, question);
+    EXPECT_TRUE(s.isShipped());
+    EXPECT_EQ(s.tb_WorkOrder->text(), QStringLiteral("WO-BLANM"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT mTag FROM ODQ_WorkOrders WHERE WorkOrderNumber = "
+                                    "'WO-BLANM'")),
+              QVariant(ownseed::mtagOf(*this, "L1-0003")));
+}
+
+// A number the user typed is the user's: written as typed, even when another
+// work order has it (a shipment in parts under one reference).
+TEST_F(SaveTest, ATypedNumberIsWrittenAsTyped) {
+    frm_Ship_Stuff& s = screen();
+    chooseVendor(QStringLiteral("Zenith Metrology"));
+    enter(QStringLiteral("L1-0003"));
+    s.cmd_GetWO->click();
+    s.tb_WorkOrder->clear();
+    typeKeys(s.tb_WorkOrder, QStringLiteral("WO-1001"));
+    typeKeys(s.tb_POnumber, QStringLiteral("PO-5000"));
+    script.answer(ui::Answer::Ok);
+    ship();
+    EXPECT_EQ(script.prompts().size(), 1);
+    EXPECT_TRUE(s.isShipped());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ODQ_WorkOrders WHERE WorkOrderNumber "
+                                    "= 'WO-1001'"))
+                  .toInt(),
+              2);
+}
+
+// Three quick clicks on Ship: the second and third arrive while the first
+// one's save runs, and wait in the queue for it to let events in.
+TEST_F(SaveTest, QuickClicksShipOnce) {
+    prepareTwoItems();
+    frm_Ship_Stuff& s = screen();
+    script.answer({ui::Answer::Ok, ui::Answer::Ok, ui::Answer::Ok});
+    s.Timer1_Timer();
+    ASSERT_TRUE(s.cmd_SaveRecord->isEnabled());
+    ClicksBehind behind(s.cmd_SaveRecord, 2);
+    QTest::mouseClick(s.cmd_SaveRecord, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(behind.queued, 2);
+    EXPECT_EQ(written().size(), 2);
+    EXPECT_EQ(script.prompts().size(), 1);
+    EXPECT_TRUE(s.isShipped());
+}
+
+// A cost the cell refuses stops the save however it starts (the Alt key
+// leaves the focus in the cell): nothing is written, the typed text stays.
+TEST_F(SaveTest, ARefusedCostStopsTheSave) {
+    prepareTwoItems();
+    frm_Ship_Stuff& s = screen();
+    ASSERT_EQ(appState().gShipList.size(), 2);
+    s.Grid->setFocus();
+    s.Grid->setCurrentIndex(s.shipListModel().index(0, ShipListModel::Cost));
+    typeKeys(s.Grid, QStringLiteral("1.2.3"));
+    s.Timer1_Timer();
+    s.cmd_SaveRecord_Click(); // as Alt+S would
+    ASSERT_EQ(script.prompts().size(), 1);
+    EXPECT_EQ(script.prompts()[0].text, QStringLiteral("Cost: \"1.2.3\" is not a number."));
+    EXPECT_TRUE(written().isEmpty());
+    EXPECT_FALSE(s.isShipped());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("1.2.3"));
+    EXPECT_EQ(appState().gShipList.first().value(ShipListModel::Cost),
+              QVariant(QStringLiteral("0.00")));
 }

@@ -370,14 +370,17 @@ TEST_F(HostTest, NextNumbersAreTheGreatestTextValues) {
     EXPECT_TRUE(testutil::scalar(lab1, ShippingSql::cmd_GetWO_MaxQuery()).isNull());
 
     int n = 0;
+    // One item each: an item is out with one work order at a time.
+    const char* items[] = {"L1-0001", "L1-0002", "L1-0003"};
     for (const char* number : {"1000", "999", "A99"}) {
         ShippingSql::Shipment s;
         s.workOrderNumber = s.poNumber = QString::fromLatin1(number);
         s.shipDate = referenceDate();
         s.vTag = QStringLiteral("{V}");
         s.calTypeCaption = QStringLiteral("Standard");
-        s.items = {item(QStringLiteral("{W%1}").arg(++n),
-                        ownseed::mtagOf(*this, QStringLiteral("L1-0001")), "", 0, QDate(), "")};
+        s.items = {item(QStringLiteral("{W%1}").arg(n + 1),
+                        ownseed::mtagOf(*this, QString::fromLatin1(items[n])), "", 0, QDate(), "")};
+        ++n;
         lab1.execute(ShippingSql::cmd_SaveRecord_Batch(s));
         if (n == 2) {
             // "999" is the greater text.

@@ -211,6 +211,11 @@ void copyWorkOrder(HostFixture& host, const QString& status, int copies) {
         else
             values << c;
     }
+    // Many open copies of one item's work order: a host made before the
+    // index that allows one open work order per item.
+    if (status.compare(QLatin1String("open"), Qt::CaseInsensitive) == 0)
+        host.exec(QStringLiteral("DROP INDEX IF EXISTS ") +
+                  OwnTables::workOrdersOneOpenIndexName());
     host.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                              "WHERE i < %1) INSERT INTO ODQ_WorkOrders (%2) SELECT %3 FROM n, "
                              "(SELECT * FROM ODQ_WorkOrders WHERE lower(WorkOrderStatus) = ? "

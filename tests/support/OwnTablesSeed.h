@@ -71,8 +71,9 @@ const QVector<SeedWorkOrder>& workOrders();
 const SeedWorkOrder& workOrder(const QString& workOrderNumber);
 
 // Adds copies of one seeded work order of the status, numbered WX-000001 up,
-// for a history long enough to be read in several steps. Leaves the host's
-// raw handle closed.
+// for a history long enough to be read in several steps. Open copies are one
+// item's many open work orders, so the index that allows one per item goes
+// first. Leaves the host's raw handle closed.
 void copyWorkOrder(HostFixture& host, const QString& status, int copies);
 
 } // namespace ownseed

@@ -325,6 +325,9 @@ std::vector<Step> translateCreateTable(const Tokens& st, Context& ctx) {
 }
 
 // create [unique] index [if not exists] NAME on [qv.]TABLE (col [asc|desc], ...)
+//   [where CONDITION]
+// A condition makes a partial index: a unique one then holds only among the
+// rows it keeps (one open work order per item, however many closed ones).
 std::vector<Step> translateCreateIndex(const Tokens& st, const Context& ctx) {
     int pos = 1;
     const bool unique = st.value(pos).isWord("unique");
@@ -347,7 +350,8 @@ std::vector<Step> translateCreateIndex(const Tokens& st, const Context& ctx) {
         table = st.value(pos + 1).text;
         pos += 2;
     }
-    if (table.isEmpty() || pos + 1 != st.size() || !st[pos].is(TokenKind::Group))
+    const bool partial = pos + 2 < st.size() && st[pos + 1].isWord("where");
+    if (table.isEmpty() || (pos + 1 != st.size() && !partial) || !st[pos].is(TokenKind::Group))
         reject(QStringLiteral("CREATE INDEX %1 needs one table and a column list").arg(name.text));
     Tokens columns;
     for (const Tokens& part : splitCommas(st[pos].children)) {
@@ -361,12 +365,23 @@ std::vector<Step> translateCreateIndex(const Tokens& st, const Context& ctx) {
         if (part.size() == 2)
             columns << makeWord(part[1].text.toUpper());
     }
+    QString where;
+    if (partial) {
+        // Evaluated on every later write, like a column's check: no today's
+        // literal, names as the engine knows them.
+        Context conditionCtx = ctx;
+        conditionCtx.today.clear();
+        Scope scope;
+        scope.add(table, table);
+        where = QStringLiteral(" WHERE ") +
+                render(rewriteExpression(st.mid(pos + 2), conditionCtx, scope));
+    }
     Step s;
-    s.sql = QStringLiteral("CREATE %1INDEX %2%3 ON %4 %5")
+    s.sql = QStringLiteral("CREATE %1INDEX %2%3 ON %4 %5%6")
                 .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
                      ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(),
                      render({engineName(ctx, name.text)}), render(ownTable(ctx, table)),
-                     render({makeGroup(columns)}));
+                     render({makeGroup(columns)}), where);
     s.isDdl = true;
     s.table = table;
     return {s};
