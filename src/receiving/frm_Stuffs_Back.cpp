@@ -38,6 +38,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -495,13 +496,20 @@ void frm_Stuffs_Back::JustCloseWorkOrder() {
 
 void frm_Stuffs_Back::CloseMultipleWorkorders() {
     setCloseButtons(false);
+    // The items are locked in one order, whatever order they were selected
+    // in: two workstations closing overlapping items then never wait for each
+    // other in a circle, which the server would end by failing one click.
+    QList<int> order = mRowsToClose;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return rowAt(a).mtag < rowAt(b).mtag; });
     QList<CheckIn::Row> rows;
-    for (int row : mRowsToClose)
+    for (int row : order)
         rows << rowAt(row);
     const auto statements =
         CheckIn::closeStatements(rows, closeData(), CheckIn::statusUpdateOfOptions(), true);
-    mClosedElsewhere = CheckIn::runClose(hostdb::sharedConnection(), statements);
-    mClosedOK = mClosedElsewhere < 0;
+    const int failed = CheckIn::runClose(hostdb::sharedConnection(), statements);
+    mClosedElsewhere = failed < 0 ? -1 : int(mRowsToClose.indexOf(order.value(failed)));
+    mClosedOK = failed < 0;
 }
 
 bool frm_Stuffs_Back::collectItemValues() {

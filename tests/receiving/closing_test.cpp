@@ -262,6 +262,32 @@ TEST_F(ReceivingTest, MultiCloseActsOnTheSelectedRowsNotTheCurrentOne) {
     EXPECT_NE(rowOf("WO-1001"), -1);
 }
 
+// Two workstations closing the same items, selected in other orders, lock
+// them in one order: the items' statements go out sorted by item.
+TEST_F(ReceivingTest, MultiCloseWritesTheItemsInOneOrderWhateverTheSelection) {
+    frm_Stuffs_Back& s = openScreen();
+    s.chkMultiItemClose->click();
+    const char* picked[] = {"WO-2001", "WO-0998", "WO-1001"};
+    clickRow(picked[0]);
+    for (const char* wo : {picked[1], picked[2]})
+        clickRow(wo, Qt::ControlModifier);
+    ASSERT_EQ(s.Grid->selectionModel()->selectedRows().size(), 3);
+    const QStringList& sent = logStatements();
+    QTest::mouseClick(s.CloseWO_Cal[1], Qt::LeftButton);
+    QStringList items;
+    for (const QString& sql : sent)
+        if (sql.startsWith(QLatin1String("Update qv.ODQ_Workorders"), Qt::CaseInsensitive))
+            for (const char* wo : picked)
+                if (sql.contains(wTag(wo)))
+                    items << columnOf(wo, "mTag").toString();
+    ASSERT_EQ(items.size(), 3) << sent.join(QLatin1Char('\n')).toStdString();
+    QStringList sorted = items;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(items, sorted);
+    for (const char* wo : picked)
+        EXPECT_EQ(statusOf(wo), QStringLiteral("Closed")) << wo;
+}
+
 TEST_F(ReceivingTest, ClosingWithNoRowSelectedIsRefused) {
     for (bool several : {true, false}) {
         SCOPED_TRACE(several);
