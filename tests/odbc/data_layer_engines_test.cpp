@@ -6,9 +6,13 @@
 #include "platform/db/DbError.h"
 #include "platform/db/GuardedWrite.h"
 #include "platform/db/Recordset.h"
+#include "platform/report/ReportRun.h"
+#include "platform/report/ReportTemplate.h"
 #include "schema/OwnTables.h"
 #include "support/DbTestUtil.h"
 #include "support/OwnTablesSeed.h"
+
+#include <QDir>
 
 using namespace db;
 using testutil::errorOf;
@@ -234,4 +238,56 @@ TEST_P(OnEachEngine, WritesFindTheirRowOnlyAsItWasRead) {
         scalar(*other, QStringLiteral("select City from ODQ_Vendors where vTag = '%1'").arg(vendor))
             .toString(),
         QStringLiteral("Theirs"));
+}
+
+// A report's query runs read-only: it reads as any run does, every write in
+// it is refused by the engine itself with nothing of it left, and the
+// connection writes again afterwards.
+TEST_P(OnEachEngine, AReadOnlyRunReadsAndTheEngineRefusesEveryWrite) {
+    const auto c = as(hoststub::kDemoUid);
+    const QString moved = QStringLiteral("select count(*) from ODQ_Vendors where City = 'Nowhere'");
+    const ExecOutcome read =
+        c->runReadOnly(QStringLiteral("select Name from qv.ODQ_Vendors where vTag = ?"),
+                       {QString::fromLatin1(ownseed::kAcme)});
+    ASSERT_TRUE(read.rows);
+    EXPECT_EQ(Recordset(read.rows, c.get()).recordCount(), 1);
+    const char* writes[] = {
+        "update qv.ODQ_Vendors set City = 'Nowhere'",
+        "select count(*) from qv.ODQ_Vendors;\nupdate qv.ODQ_Vendors set City = 'Nowhere'",
+        "delete from qv.ODQ_WorkOrders",
+    };
+    for (const char* write : writes) {
+        SCOPED_TRACE(write);
+        EXPECT_THROW(c->runReadOnly(QString::fromLatin1(write)), DbError);
+        EXPECT_FALSE(c->inTransaction());
+    }
+    EXPECT_EQ(scalar(*c, moved).toInt(), 0);
+    EXPECT_GT(scalar(*c, QStringLiteral("select count(*) from ODQ_WorkOrders")).toInt(), 0);
+    EXPECT_EQ(
+        c->execute(QStringLiteral("update qv.ODQ_Vendors set City = 'Nowhere' where vTag = ?"),
+                   {QString::fromLatin1(ownseed::kAcme)}),
+        1);
+    EXPECT_EQ(scalar(*c, moved).toInt(), 1);
+}
+
+// The sample templates a laboratory starts from read the same rows on either
+// engine when their queries run read-only.
+TEST_P(OnEachEngine, TheSampleTemplatesRunReadOnly) {
+    const auto c = as(hoststub::kDemoUid);
+    const QString ctag =
+        scalar(*c, QStringLiteral("select min(ctag) from qv.calibration")).toString();
+    ASSERT_FALSE(ctag.isEmpty());
+    const QDir samples(QStringLiteral(SENDAWAY_SAMPLES_DIR));
+    const QStringList files = samples.entryList({QStringLiteral("*.rpt")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        report::RunSettings settings;
+        settings.names.insert(QStringLiteral("@segregate"), QStringLiteral("qv"));
+        settings.parameters.insert(QStringLiteral("{?asset_ctag}"), ctag);
+        const report::ReportRun run =
+            report::runTemplate(report::readTemplate(samples.filePath(file)), *c, settings);
+        EXPECT_GT(run.rows.recordCount(), 0);
+    }
+    EXPECT_FALSE(c->inTransaction());
 }

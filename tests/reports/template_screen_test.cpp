@@ -192,6 +192,38 @@ TEST_F(TemplateScreenTest, ShippingFormulaLimitsRowsToShippedOpenItems) {
     EXPECT_EQ(column(QStringLiteral("I4201")), (QStringList{"L1-0001", "", "STD-0001", "L1-0002"}));
 }
 
+// A template only reads, whoever previews it: a query that would write is
+// refused before it runs, naming the file and the query's line.
+TEST_F(TemplateScreenTest, ATemplateThatWouldWriteIsRefusedAndNothingChanges) {
+    const QString changed = QStringLiteral("select count(*) from inventory where I4202 = 'x'");
+    const struct {
+        const char* file;
+        const char* query;
+        const char* why;
+    } cases[] = {
+        {"ODQ Update.rpt", "update qv.inventory set I4202 = 'x'",
+         "a report's query must be one select statement; this one starts with \"update\""},
+        {"ODQ Two.rpt", "select 1;\nupdate qv.inventory set I4202 = 'x';",
+         "a report's query must be one select statement; this one holds several statements"},
+        {"ODQ Delete.rpt", "-- tidy up\ndelete from qv.inventory",
+         "a report's query must be one select statement; this one starts with \"delete\""},
+    };
+    for (const auto& c : cases)
+        addTemplate(QString::fromLatin1(c.file), QStringLiteral("# a report\n[query]\n") +
+                                                     QString::fromLatin1(c.query) +
+                                                     QLatin1Char('\n'));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const qsizetype told = script.prompts().size();
+        previewByEnter(QString::fromLatin1(c.file));
+        ASSERT_EQ(script.prompts().size(), told + 1);
+        EXPECT_EQ(script.prompts().at(told).text,
+                  QStringLiteral("The report cannot be shown.\n\n%1, line 3: %2")
+                      .arg(QString::fromLatin1(c.file), QString::fromLatin1(c.why)));
+    }
+    EXPECT_EQ(scalar(changed).toInt(), 0);
+}
+
 TEST_F(TemplateScreenTest, MalformedTemplateOrFormulaIsToldAndTheScreenStaysUsable) {
     addSample(kOpenWorkOrders);
     addSample(kPackingList);

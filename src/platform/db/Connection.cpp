@@ -84,6 +84,10 @@ ExecOutcome Connection::run(const QString& sql, const QVariantList& params) {
     return sending(sql, [&] { return driver().execute(sql, params); });
 }
 
+ExecOutcome Connection::runReadOnly(const QString& sql, const QVariantList& params) {
+    return sending(sql, [&] { return driver().executeReadOnly(sql, params); });
+}
+
 void Connection::runInSteps(const QString& sql, StepSizes sizes, const RowSink& sink) {
     sending(sql, [&] { driver().executeInSteps(sql, {}, sizes, sink); });
 }

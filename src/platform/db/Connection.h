@@ -38,6 +38,9 @@ public:
     long execute(const QString& sql, const QVariantList& params = {});
     // As execute, also returning the rows of the batch's last select.
     ExecOutcome run(const QString& sql, const QVariantList& params = {});
+    // As run, for text that may only read: the engine refuses every write of
+    // it (Driver::executeReadOnly).
+    ExecOutcome runReadOnly(const QString& sql, const QVariantList& params = {});
     // As run, handing the rows of the batch's last select to sink in steps
     // (Driver::executeInSteps).
     void runInSteps(const QString& sql, StepSizes sizes, const RowSink& sink);

@@ -70,6 +70,11 @@ public:
         sink(outcome.rows ? outcome.rows : std::make_shared<ResultData>());
     }
 
+    // As execute, for text that may only read (a report's query): the engine
+    // refuses any write it would make, a write hidden in a function or a
+    // trigger too, and nothing of the run stays. Not inside a transaction.
+    virtual ExecOutcome executeReadOnly(const QString& sql, const QVariantList& params) = 0;
+
     // Makes the statement running on this connection stop soon with an error.
     // The only call that may come from another thread while one runs.
     virtual void interrupt() {}

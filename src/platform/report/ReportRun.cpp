@@ -4,6 +4,7 @@
 #include "platform/Locale.h"
 #include "platform/db/CellValue.h"
 #include "platform/db/Connection.h"
+#include "platform/db/dialect/Lexer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -147,6 +148,34 @@ QString queryText(const Template& tpl, const RunSettings& settings, QVariantList
     return out;
 }
 
+namespace {
+
+// A report only reads: its query is one select, and any other text is refused
+// before it reaches the database (the run itself is read-only as well).
+void checkOneSelect(const Template& tpl, const QString& sql) {
+    auto refuse = [&](const QString& why) { throw TemplateError(tpl.path, tpl.queryLine, why); };
+    db::dialect::Tokens tokens;
+    try {
+        tokens = db::dialect::tokenize(sql);
+    } catch (const db::DbError& e) {
+        refuse(QStringLiteral("the query cannot be read: %1").arg(e.description()));
+    }
+    while (!tokens.isEmpty() && tokens.last().isSymbol(";"))
+        tokens.removeLast();
+    if (tokens.isEmpty())
+        refuse(QStringLiteral("the query is empty"));
+    if (!tokens.first().isWord("select"))
+        refuse(QStringLiteral("a report's query must be one select statement; this one starts "
+                              "with \"%1\"")
+                   .arg(tokens.first().text));
+    for (const db::dialect::Token& token : tokens)
+        if (token.isSymbol(";"))
+            refuse(QStringLiteral("a report's query must be one select statement; this one "
+                                  "holds several statements"));
+}
+
+} // namespace
+
 ReportRun runTemplate(const Template& tpl, db::Connection& conn, const RunSettings& settings) {
     ReportRun run;
     run.tpl = tpl;
@@ -154,8 +183,9 @@ ReportRun runTemplate(const Template& tpl, db::Connection& conn, const RunSettin
     SelectionFormula formula(settings.selectionFormula);
     QVariantList params;
     const QString sql = queryText(tpl, settings, &params);
+    checkOneSelect(tpl, sql);
     try {
-        db::ExecOutcome outcome = conn.run(sql, params);
+        db::ExecOutcome outcome = conn.runReadOnly(sql, params);
         if (!outcome.rows)
             throw TemplateError(tpl.path, tpl.queryLine,
                                 QStringLiteral("the query returns no rows to report"));

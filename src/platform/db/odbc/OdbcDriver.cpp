@@ -96,6 +96,25 @@ ExecOutcome OdbcDriver::execute(const QString& sql, const QVariantList& params) 
     return mHostDialect ? executePlan(sql, params) : executeNative(sql, params);
 }
 
+// The server refuses every write of a read-only transaction, a write hidden
+// in a function too; the transaction is rolled back whatever happened.
+ExecOutcome OdbcDriver::executeReadOnly(const QString& sql, const QVariantList& params) {
+    beginTransaction();
+    try {
+        executeNative(QStringLiteral("SET TRANSACTION READ ONLY"), {});
+        ExecOutcome outcome = execute(sql, params);
+        rollbackTransaction();
+        return outcome;
+    } catch (...) {
+        try {
+            rollbackTransaction();
+        } catch (const DbError&) {
+            // The run's own error is the one to report.
+        }
+        throw;
+    }
+}
+
 ExecOutcome OdbcDriver::executeNative(const QString& sql, const QVariantList& params) {
     const QVector<BatchStatement> statements = splitBatch(sql);
     ExecOutcome outcome;

@@ -24,6 +24,7 @@ public:
     bool isOpen() const override { return mConnected; }
 
     ExecOutcome execute(const QString& sql, const QVariantList& params) override;
+    ExecOutcome executeReadOnly(const QString& sql, const QVariantList& params) override;
 
     void beginTransaction() override;
     void commitTransaction() override;

@@ -412,6 +412,32 @@ ExecOutcome SqliteDriver::execute(const QString& sql, const QVariantList& params
     return runPlan(sql, params, nullptr);
 }
 
+ExecOutcome SqliteDriver::executeReadOnly(const QString& sql, const QVariantList& params) {
+    if (!mDb)
+        throw DbError(err::NotAllowed, QStringLiteral("The connection is closed"), kSource);
+    if (inTransaction())
+        throw DbError(err::StatementRejected,
+                      QStringLiteral("A read-only run cannot start inside a transaction"), kSource);
+    // query_only makes the engine refuse every change, whichever statement,
+    // function or trigger would make it; the transaction around the run is
+    // rolled back, so that nothing of it could stay in any case.
+    exec("PRAGMA query_only = ON");
+    auto end = [this] {
+        if (inTransaction())
+            sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(mDb, "PRAGMA query_only = OFF", nullptr, nullptr, nullptr);
+    };
+    try {
+        exec("BEGIN");
+        ExecOutcome outcome = runPlan(sql, params, nullptr);
+        end();
+        return outcome;
+    } catch (...) {
+        end();
+        throw;
+    }
+}
+
 void SqliteDriver::executeInSteps(const QString& sql, const QVariantList& params, StepSizes sizes,
                                   const RowSink& sink) {
     const Stepping stepping{sizes, &sink};

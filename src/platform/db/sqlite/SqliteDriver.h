@@ -25,6 +25,7 @@ public:
     bool isOpen() const override { return mDb != nullptr; }
 
     ExecOutcome execute(const QString& sql, const QVariantList& params) override;
+    ExecOutcome executeReadOnly(const QString& sql, const QVariantList& params) override;
     void executeInSteps(const QString& sql, const QVariantList& params, StepSizes sizes,
                         const RowSink& sink) override;
     void interrupt() override;
