@@ -1,5 +1,6 @@
 #include "frm_Main.h"
 
+#include "HelpViewer.h"
 #include "LoginSql.h"
 #include "MainToolBar.h"
 #include "core/AppState.h"
@@ -108,6 +109,7 @@ frm_Main::frm_Main(const CommandLine& commandLine, QWidget* parent)
     createMenus();
     createToolBar();
     createCommandRules();
+    Help::installKey();
     mFrameLayout->addWidget(tbToolBar);
     mFrameLayout->addWidget(mdiArea, 1);
     createSplash();

@@ -65,6 +65,7 @@ public:
     QAction* mnuOptions;
 
     QMenu* mnuHelp;
+    QAction* mnuHelpContents;
     QAction* mnuHelpAbout;
 
     // The toolbar and what it holds.
@@ -153,6 +154,7 @@ public Q_SLOTS:
     void mnuTmpRemoveTables_Click();
     void mnuFixWorkorders_Click();
     void mnuOptions_Click();
+    void mnuHelpContents_Click();
     void mnuHelpAbout_Click();
 
     void cmd_Check_Out_Click();

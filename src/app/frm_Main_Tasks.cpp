@@ -4,6 +4,7 @@
 
 #include "CommandRules.h"
 #include "FigureLink.h"
+#include "HelpViewer.h"
 #include "MainToolBar.h"
 #include "Metrics.h"
 #include "core/AppState.h"
@@ -118,11 +119,15 @@ void frm_Main::createMenus() {
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelpContents = addEntry(mnuHelp, "mnuHelpContents", "&Contents", Qt::Key_F1);
+    // F1 is the whole program's (Help::installKey): the menu only shows it.
+    mnuHelpContents->setShortcutContext(Qt::WidgetShortcut);
     mnuHelpAbout = addEntry(mnuHelp, "mnuHelpAbout", "&About ");
 
     // The keys keep working in the compact layout, where the menu bar is hidden.
     for (QMenu* menu : {mnuFile, mnuTasks, mnuReports, mnuTools, mnuHelp})
         addActions(menu->actions());
+    removeAction(mnuHelpContents);
 
     connect(mnu_Log_In, &QAction::triggered, this, &frm_Main::mnu_Log_In_Click);
     connect(mnuLog_out, &QAction::triggered, this, &frm_Main::mnuLog_Out_Click);
@@ -142,6 +147,7 @@ void frm_Main::createMenus() {
     connect(mnuTmpRemoveTables, &QAction::triggered, this, &frm_Main::mnuTmpRemoveTables_Click);
     connect(mnuFixWorkorders, &QAction::triggered, this, &frm_Main::mnuFixWorkorders_Click);
     connect(mnuOptions, &QAction::triggered, this, &frm_Main::mnuOptions_Click);
+    connect(mnuHelpContents, &QAction::triggered, this, &frm_Main::mnuHelpContents_Click);
     connect(mnuHelpAbout, &QAction::triggered, this, &frm_Main::mnuHelpAbout_Click);
 }
 
@@ -549,6 +555,10 @@ void frm_Main::mnuTmpDeleteWorkorders_Click() {
 
 void frm_Main::mnuTmpRemoveTables_Click() {
     reportErrors("frm_Main.mnuTmpRemoveTables_Click", [&] { ownTables().RemoveAllTables(); });
+}
+
+void frm_Main::mnuHelpContents_Click() {
+    reportErrors("frm_Main.mnuHelpContents_Click", [&] { Help::showContents(this); });
 }
 
 void frm_Main::mnuHelpAbout_Click() {

@@ -102,7 +102,7 @@ TEST_F(MainMenus, MaintenanceEntriesShowOnlyWithK) {
                            "Fix Workorders", "&Options"}));
     EXPECT_EQ(entryTexts(maintenance->mnuReports),
               (QStringList{"Grid Reports", "Crystal Reports", "Vendor Performance"}));
-    EXPECT_EQ(entryTexts(maintenance->mnuHelp), QStringList{"&About "});
+    EXPECT_EQ(entryTexts(maintenance->mnuHelp), (QStringList{"&Contents", "&About "}));
 }
 
 TEST_F(MainMenus, ToolbarHoldsTheFiveTaskButtonsInARow) {

@@ -135,7 +135,7 @@ TEST_F(Package, IsNamedAfterVersionAndArchitectureWithComputedDependencies) {
     const QString depends = control(QStringLiteral("Depends"));
     for (const char* package :
          {"libc6", "libqt6core6", "libqt6widgets6", "libqt6network6", "libqt6printsupport6",
-          "libsqlite3-0", "qt6-qpa-plugins", "libqt6sql6-sqlite"})
+          "libsqlite3-0", "qt6-qpa-plugins", "libqt6help6", "libqt6sql6-sqlite"})
         EXPECT_TRUE(depends.contains(QLatin1String(package)))
             << package << " in " << depends.toStdString();
 }
