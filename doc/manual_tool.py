@@ -14,7 +14,6 @@ import html
 import html.parser
 import os
 import re
-import shutil
 import subprocess
 import sys
 import urllib.parse
@@ -78,41 +77,57 @@ def check(html_dir):
     return problems
 
 
+def put(path, data):
+    """Writes a file whole in one step, so that a reader meanwhile (a test
+    running beside a rebuild) finds the old file or the new one."""
+    temporary = path + ".new"
+    with open(temporary, "wb") as f:
+        f.write(data)
+    os.replace(temporary, path)
+
+
 def lay_out(source_dir, html_dir, shots_dir):
-    if os.path.isdir(html_dir):
-        shutil.rmtree(html_dir)
-    os.makedirs(os.path.join(html_dir, "shots"))
+    os.makedirs(os.path.join(html_dir, "shots"), exist_ok=True)
+    written = set()
     missing = []
 
     def picture(match):
         name, alt = match.group(1), match.group(2)
         shot = os.path.join(shots_dir, name)
         if os.path.isfile(shot):
-            shutil.copyfile(shot, os.path.join(html_dir, "shots", name))
+            with open(shot, "rb") as f:
+                put(os.path.join(html_dir, "shots", name), f.read())
+            written.add(os.path.join("shots", name))
             return match.group(0)
         missing.append(name)
         return ('<span class="shot-missing">Screenshot: %s (%s is made by '
                 "scripts/manual-screenshots.sh)</span>" % (alt, html.escape(name)))
 
     for name in sorted(os.listdir(source_dir)):
-        source = os.path.join(source_dir, name)
+        with open(os.path.join(source_dir, name), "rb") as f:
+            data = f.read()
         if name.endswith(".html"):
-            with open(source, encoding="utf-8") as f:
-                text = IMG.sub(picture, f.read())
-            with open(os.path.join(html_dir, name), "w", encoding="utf-8") as f:
-                f.write(text)
-        elif name.endswith((".css", ".qhcp")):
-            shutil.copyfile(source, os.path.join(html_dir, name))
+            data = IMG.sub(picture, data.decode("utf-8")).encode("utf-8")
+        elif not name.endswith((".css", ".qhcp")):
+            continue
+        put(os.path.join(html_dir, name), data)
+        written.add(name)
     # The help project lists the screenshots there are (a pattern that matches
     # nothing is a warning of the generator).
-    shots = sorted(os.listdir(os.path.join(html_dir, "shots")))
+    shots = sorted(n[len("shots/"):] for n in written if n.startswith("shots/"))
     listed = "".join("<file>shots/%s</file>" % html.escape(n) for n in shots)
     for name in os.listdir(source_dir):
         if name.endswith(".qhp"):
             with open(os.path.join(source_dir, name), encoding="utf-8") as f:
                 text = f.read().replace("<file>shots/*.png</file>", listed)
-            with open(os.path.join(html_dir, name), "w", encoding="utf-8") as f:
-                f.write(text)
+            put(os.path.join(html_dir, name), text.encode("utf-8"))
+            written.add(name)
+    # Pages and pictures the sources no longer have go.
+    for folder in (html_dir, os.path.join(html_dir, "shots")):
+        for name in os.listdir(folder):
+            relative = os.path.relpath(os.path.join(folder, name), html_dir)
+            if os.path.isfile(os.path.join(folder, name)) and relative not in written:
+                os.remove(os.path.join(folder, name))
     return missing
 
 
