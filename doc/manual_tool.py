@@ -14,10 +14,12 @@ import html
 import html.parser
 import os
 import re
+import struct
 import subprocess
 import sys
 import urllib.parse
 
+MAX_WIDTH = 640
 IMG = re.compile(r'<img\s+src="shots/([^"]+)"\s+alt="([^"]*)">')
 
 
@@ -96,9 +98,16 @@ def lay_out(source_dir, html_dir, shots_dir):
         shot = os.path.join(shots_dir, name)
         if os.path.isfile(shot):
             with open(shot, "rb") as f:
-                put(os.path.join(html_dir, "shots", name), f.read())
+                data = f.read()
+            put(os.path.join(html_dir, "shots", name), data)
             written.add(os.path.join("shots", name))
-            return match.group(0)
+            # The help viewer shows a picture at the size its tag gives: a wide
+            # screen is scaled down to the page.
+            width, height = struct.unpack(">II", data[16:24])
+            if width > MAX_WIDTH:
+                height, width = height * MAX_WIDTH // width, MAX_WIDTH
+            return '<img src="shots/%s" alt="%s" width="%d" height="%d">' % (
+                name, alt, width, height)
         missing.append(name)
         return ('<span class="shot-missing">Screenshot: %s (%s is made by '
                 "scripts/manual-screenshots.sh)</span>" % (alt, html.escape(name)))

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHelpContentModel>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QKeyEvent>
@@ -132,6 +133,9 @@ HelpViewer::HelpViewer(const QString& collection, QWidget* parent)
     splitter->setStretchFactor(1, 3);
     connect(toc, &QHelpContentWidget::linkActivated, browser,
             [this](const QUrl& url) { browser->setSource(url); });
+    // The chapters show at once; the engine lists them once it has read them.
+    connect(mEngine->contentModel(), &QHelpContentModel::contentsCreated, toc,
+            [toc] { toc->expandToDepth(0); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(back);
