@@ -12,6 +12,8 @@ packages=(
     dpkg-dev scdoc librsvg2-bin desktop-file-utils lintian
     poppler-utils
     libxlsxwriter-dev qt6-charts-dev libqt6opengl6-dev python3-openpyxl
+    qt6-tools-dev qt6-documentation-tools libqt6sql6-sqlite python3
+    xvfb xdotool imagemagick
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "frm_Main.h"
 
+#include "HelpViewer.h"
 #include "LoginSql.h"
 #include "MainToolBar.h"
 #include "core/AppState.h"
@@ -31,6 +32,7 @@
 #include <QMenuBar>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -67,8 +69,6 @@ QString unableToConnect(const ErrorInfo& e) {
 constexpr double kMinimumHostVersion = 7;
 // Fatal log-in conditions end the program with this code.
 constexpr int kFatalExitCode = 1;
-// Users above this level may fix work orders and change the options.
-constexpr double kToolsLevel = 3;
 // Picture sizes in the splash box, in pixels.
 constexpr int kSplashIcon = 64;
 constexpr int kSplashLogo = 40;
@@ -108,9 +108,23 @@ frm_Main::frm_Main(const CommandLine& commandLine, QWidget* parent)
     setCentralWidget(frame);
     createMenus();
     createToolBar();
+    createCommandRules();
+    Help::installKey();
     mFrameLayout->addWidget(tbToolBar);
     mFrameLayout->addWidget(mdiArea, 1);
     createSplash();
+    createStatusLine();
+}
+
+void frm_Main::createStatusLine() {
+    statusBar()->setObjectName(QStringLiteral("sbStatus"));
+    lbl_User = new QLabel(statusBar());
+    lbl_User->setObjectName(QStringLiteral("lbl_User"));
+    statusBar()->addPermanentWidget(lbl_User);
+}
+
+QString frm_Main::UserText(const QString& uid, const QString& segregate, const QString& level) {
+    return uid + QStringLiteral(", ") + segregate + QStringLiteral(", level ") + level;
 }
 
 frm_Main::~frm_Main() = default;
@@ -498,10 +512,8 @@ void frm_Main::ConnectAndReadUser() {
 
     s.gTitleSet = General::GetTitleSet();
 
-    // The Tools menu's own lock still applies on top of this.
-    const bool mayChangeSetup = vb::Val(s.gUserLevel) > kToolsLevel;
-    mnuFixWorkorders->setEnabled(mayChangeSetup);
-    mnuOptions->setEnabled(mayChangeSetup);
+    // The user's level decides Fix Workorders and Options from now on.
+    applyLock();
     ui::setBusy(false);
 }
 
@@ -550,6 +562,8 @@ void frm_Main::mnuLog_Out_Click() {
     reportErrors("frm_Main.mnuLog_Out_Click", [&] {
         LockMenu(false);
         Log_out();
+        // Locked again now that nobody is logged in: the grey commands say so.
+        LockMenu(false);
         clearStatus();
     });
 }

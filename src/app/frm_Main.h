@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <array>
 
+class CommandRules;
 class MainToolBar;
 class QAction;
 class QActionGroup;
@@ -64,6 +65,7 @@ public:
     QAction* mnuOptions;
 
     QMenu* mnuHelp;
+    QAction* mnuHelpContents;
     QAction* mnuHelpAbout;
 
     // The toolbar and what it holds.
@@ -76,6 +78,10 @@ public:
     QLabel* lbl_Mode;
     std::array<QLabel*, 3> lbl_Metrics; // items out, overdue, shipped this year
     QLabel* pic_NorvaneLogo;
+
+    // The status line: who is logged in at its right end, and why a command
+    // is unavailable when its key is pressed.
+    QLabel* lbl_User;
 
     // The splash panel with its centred box and build label.
     QFrame* pic_Splash;
@@ -94,6 +100,8 @@ public:
     static void ParseConnStrToGlobals(const QString& text);
     // "Version 1.2 Build 3".
     static QString BuildLabel();
+    // "demo, QV, level 5": the user id, segregate and level of the log-in.
+    static QString UserText(const QString& uid, const QString& segregate, const QString& level);
 
     void ShowSplash();
     void HideSplash();
@@ -146,6 +154,7 @@ public Q_SLOTS:
     void mnuTmpRemoveTables_Click();
     void mnuFixWorkorders_Click();
     void mnuOptions_Click();
+    void mnuHelpContents_Click();
     void mnuHelpAbout_Click();
 
     void cmd_Check_Out_Click();
@@ -165,7 +174,10 @@ protected:
 private:
     void createMenus();
     void createToolBar();
+    // Puts every task entry and button under its rule.
+    void createCommandRules();
     void createSplash();
+    void createStatusLine();
     void placeSplash(int height);
     void closeChildWindows();
     // Log-on steps: the connection text's checks, the log-on dialog, and the
@@ -208,10 +220,9 @@ private:
 
     CommandLine mCommandLine;
     QBoxLayout* mFrameLayout = nullptr;
-    QActionGroup* mTaskEntries = nullptr;
-    QActionGroup* mReportEntries = nullptr;
-    QActionGroup* mToolEntries = nullptr;
-    bool mUnlocked = false;
+    CommandRules* mRules = nullptr;
+    // Nothing has locked the menus until the start-up does.
+    bool mUnlocked = true;
     bool mMetricsCounting = false;
     bool mMetricsAgain = false;
     bool mPrepared = false; // reference data, own tables and options are loaded

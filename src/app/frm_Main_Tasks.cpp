@@ -2,7 +2,9 @@
 // screen, who may use which entry, the compact layout, the status figures and
 // the Tools and Help entries.
 
+#include "CommandRules.h"
 #include "FigureLink.h"
+#include "HelpViewer.h"
 #include "MainToolBar.h"
 #include "Metrics.h"
 #include "core/AppState.h"
@@ -18,7 +20,6 @@
 #include "schema/SampleVendors.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDir>
@@ -28,6 +29,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolButton>
 
 namespace {
@@ -63,18 +65,6 @@ QAction* addEntry(QMenu* menu, const char* name, const char* caption,
     if (!key.isEmpty())
         a->setShortcut(key);
     return a;
-}
-
-QActionGroup* groupOf(QObject* owner, std::initializer_list<QAction*> actions) {
-    auto* group = new QActionGroup(owner);
-    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
-    for (QAction* a : actions)
-        group->addAction(a);
-    return group;
-}
-
-bool isLookOnly() {
-    return appState().gUserLevel == QLatin1String("0");
 }
 
 } // namespace
@@ -129,19 +119,15 @@ void frm_Main::createMenus() {
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelpContents = addEntry(mnuHelp, "mnuHelpContents", "&Contents", Qt::Key_F1);
+    // F1 is the whole program's (Help::installKey): the menu only shows it.
+    mnuHelpContents->setShortcutContext(Qt::WidgetShortcut);
     mnuHelpAbout = addEntry(mnuHelp, "mnuHelpAbout", "&About ");
-
-    // The locks act on whole groups; an entry's own state (the level rule of
-    // Fix Workorders and Options) comes back when its group is unlocked.
-    mTaskEntries = groupOf(this, {mnuShip, mnuUodate, mnuUpdate, mnuAddSub});
-    mReportEntries = groupOf(this, {mnuCannedReports, mnuRunCrystal, mnuVendorPerformance});
-    mToolEntries =
-        groupOf(this, {mnuRunQuorvel, mnuTmpLoadVendors, mnuTmpDeleteVendors,
-                       mnuTmpDeleteWorkorders, mnuTmpRemoveTables, mnuFixWorkorders, mnuOptions});
 
     // The keys keep working in the compact layout, where the menu bar is hidden.
     for (QMenu* menu : {mnuFile, mnuTasks, mnuReports, mnuTools, mnuHelp})
         addActions(menu->actions());
+    removeAction(mnuHelpContents);
 
     connect(mnu_Log_In, &QAction::triggered, this, &frm_Main::mnu_Log_In_Click);
     connect(mnuLog_out, &QAction::triggered, this, &frm_Main::mnuLog_Out_Click);
@@ -161,6 +147,7 @@ void frm_Main::createMenus() {
     connect(mnuTmpRemoveTables, &QAction::triggered, this, &frm_Main::mnuTmpRemoveTables_Click);
     connect(mnuFixWorkorders, &QAction::triggered, this, &frm_Main::mnuFixWorkorders_Click);
     connect(mnuOptions, &QAction::triggered, this, &frm_Main::mnuOptions_Click);
+    connect(mnuHelpContents, &QAction::triggered, this, &frm_Main::mnuHelpContents_Click);
     connect(mnuHelpAbout, &QAction::triggered, this, &frm_Main::mnuHelpAbout_Click);
 }
 
@@ -187,6 +174,35 @@ void frm_Main::createToolBar() {
                 [this, i] { lbl_Metrics_Click(i); });
 }
 
+void frm_Main::createCommandRules() {
+    using Rule = CommandRules::Rule;
+    constexpr int kShownFor = 8000; // ms
+    mRules = new CommandRules(
+        this, [this](const QString& why) { statusBar()->showMessage(why, kShownFor); });
+    const QString ship = QStringLiteral("ship");
+    const QString notes = QStringLiteral("update notes");
+    const QString receive = QStringLiteral("receive items");
+    mRules->add(mnuShip, Rule::NotLookOnly, ship);
+    mRules->add(mnuUodate, Rule::NotLookOnly, notes);
+    mRules->add(mnuUpdate, Rule::NotLookOnly, receive);
+    mRules->add(mnuAddSub, Rule::NotLookOnly,
+                QStringLiteral("use the Tasks menu; the Vendors button shows the vendors"));
+    mRules->add(cmd_Check_Out, Rule::NotLookOnly, ship);
+    mRules->add(cmd_Notes, Rule::NotLookOnly, notes);
+    mRules->add(cmdCheck_in, Rule::NotLookOnly, receive);
+    for (QAbstractButton* b : {cmd_Vendors, cmd_Rpt})
+        mRules->add(static_cast<QAbstractButton*>(b), Rule::Unlocked);
+    for (QAction* a :
+         {mnuCannedReports, mnuRunCrystal, mnuVendorPerformance, mnuRunQuorvel, mnuTmpLoadVendors,
+          mnuTmpDeleteVendors, mnuTmpDeleteWorkorders, mnuTmpRemoveTables})
+        mRules->add(a, Rule::Unlocked);
+    mRules->add(mnuFixWorkorders, Rule::SetupLevel, QStringLiteral("Fix Workorders"));
+    mRules->add(mnuOptions, Rule::SetupLevel, QStringLiteral("Options"));
+    // A grey entry's reason shows as its tooltip in the menu.
+    for (QMenu* menu : {mnuTasks, mnuReports, mnuTools})
+        menu->setToolTipsVisible(true);
+}
+
 // --- Permissions and status ------------------------------------------------
 
 void frm_Main::LockMenu(bool enabled) {
@@ -198,18 +214,13 @@ void frm_Main::LockMenu(bool enabled) {
 }
 
 void frm_Main::applyLock() {
-    const bool tasks = mUnlocked && !isLookOnly();
-    mnuTasks->setEnabled(tasks);
-    mTaskEntries->setEnabled(tasks);
+    const AppState& s = appState();
+    const CommandRules::User user{s.gLoggedIn, mUnlocked, s.gUserLevel};
+    mRules->apply(user);
+    using Rule = CommandRules::Rule;
+    mnuTasks->setEnabled(CommandRules::whyUnavailable(Rule::NotLookOnly, {}, user).isEmpty());
     mnuReports->setEnabled(mUnlocked);
-    mReportEntries->setEnabled(mUnlocked);
     mnuTools->setEnabled(mUnlocked);
-    mToolEntries->setEnabled(mUnlocked);
-    cmd_Check_Out->setEnabled(tasks);
-    cmd_Notes->setEnabled(tasks);
-    cmdCheck_in->setEnabled(tasks);
-    cmd_Vendors->setEnabled(mUnlocked);
-    cmd_Rpt->setEnabled(mUnlocked);
     updateFigureLinks();
 }
 
@@ -235,6 +246,7 @@ void frm_Main::setMetricColours() {
 
 void frm_Main::clearStatus() {
     lbl_Mode->hide();
+    lbl_User->clear();
     for (QLabel* label : lbl_Metrics) {
         label->clear();
         label->hide();
@@ -264,6 +276,7 @@ void frm_Main::Update_Level_Segregate() {
             lbl_Mode->setText(mode);
             lbl_Mode->show();
         }
+        lbl_User->setText(UserText(s.gUID, s.gSegregate, s.gUserLevel));
         tbToolBar->statusChanged();
     });
 }
@@ -542,6 +555,10 @@ void frm_Main::mnuTmpDeleteWorkorders_Click() {
 
 void frm_Main::mnuTmpRemoveTables_Click() {
     reportErrors("frm_Main.mnuTmpRemoveTables_Click", [&] { ownTables().RemoveAllTables(); });
+}
+
+void frm_Main::mnuHelpContents_Click() {
+    reportErrors("frm_Main.mnuHelpContents_Click", [&] { Help::showContents(this); });
 }
 
 void frm_Main::mnuHelpAbout_Click() {

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -101,7 +102,7 @@ TEST_F(MainMenus, MaintenanceEntriesShowOnlyWithK) {
                            "Fix Workorders", "&Options"}));
     EXPECT_EQ(entryTexts(maintenance->mnuReports),
               (QStringList{"Grid Reports", "Crystal Reports", "Vendor Performance"}));
-    EXPECT_EQ(entryTexts(maintenance->mnuHelp), QStringList{"&About "});
+    EXPECT_EQ(entryTexts(maintenance->mnuHelp), (QStringList{"&Contents", "&About "}));
 }
 
 TEST_F(MainMenus, ToolbarHoldsTheFiveTaskButtonsInARow) {
@@ -142,13 +143,14 @@ TEST_F(MainMenus, PermissionsFollowTheUser) {
         bool toolsUp; // Fix Workorders and Options
         const char* mode;
         const char* segregate; // the notice, if any
+        const char* user;      // the status line's right end
     } cases[] = {
-        {hoststub::kDemoUid, true, true, nullptr, nullptr},
-        {hoststub::kLookOnlyUid, false, false, "Look only ", nullptr},
-        {hoststub::kLab1Uid, true, false, "Segregate: LAB1 ", "LAB1"},
-        {hoststub::kLab2Uid, true, false, "Segregate: LAB2 ", "LAB2"},
-        {hoststub::kStdUid, true, true, "Segregate: STD ", "STD"},
-        {hoststub::kLowerSegUid, true, true, nullptr, nullptr},
+        {hoststub::kDemoUid, true, true, nullptr, nullptr, "demo, QV, level 5"},
+        {hoststub::kLookOnlyUid, false, false, "Look only ", nullptr, "viewer, QV, level 0"},
+        {hoststub::kLab1Uid, true, false, "Segregate: LAB1 ", "LAB1", "lab1tech, LAB1, level 2"},
+        {hoststub::kLab2Uid, true, false, "Segregate: LAB2 ", "LAB2", "lab2tech, LAB2, level 3"},
+        {hoststub::kStdUid, true, true, "Segregate: STD ", "STD", "stdkeeper, STD, level 4"},
+        {hoststub::kLowerSegUid, true, true, nullptr, nullptr, "qvlower, qv, level 4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.uid);
@@ -175,6 +177,8 @@ TEST_F(MainMenus, PermissionsFollowTheUser) {
             EXPECT_EQ(main->lbl_Mode->text(), QString::fromLatin1(c.mode));
         }
         EXPECT_EQ(main->lbl_Mode->palette().color(QPalette::WindowText), QColor(0, 0, 192));
+        EXPECT_EQ(main->lbl_User->text(), QString::fromLatin1(c.user));
+        EXPECT_TRUE(main->lbl_User->isVisible());
         const QList<ui::Prompt> shown = script.prompts().mid(promptsBefore);
         if (c.segregate) {
             ASSERT_EQ(shown.size(), 1);
@@ -197,6 +201,73 @@ TEST_F(MainMenus, LookOnlyUserOfASegregateSaysSo) {
     EXPECT_EQ(main->lbl_Mode->text(), QStringLiteral("Segregate: LAB1 (look only) "));
     EXPECT_FALSE(main->mnuTasks->isEnabled());
     EXPECT_TRUE(main->cmd_Vendors->isEnabled());
+}
+
+// A grey command tells why: its tooltip, and the status line when its key is
+// pressed; the key opens nothing.
+TEST_F(MainMenus, GreyCommandsSayWhy) {
+    registerAllStandIns();
+    const QString ship = QStringLiteral("Look-only users cannot ship");
+    const QString notes = QStringLiteral("Look-only users cannot update notes");
+    const QString receive = QStringLiteral("Look-only users cannot receive items");
+    const QString fix = QStringLiteral("Fix Workorders needs level 4 or more");
+    const QString options = QStringLiteral("Options needs level 4 or more");
+    auto main = startAs(hoststub::kLookOnlyUid);
+    const std::pair<QObject*, QString> tips[] = {
+        {main->mnuShip, ship},
+        {main->cmd_Check_Out, ship},
+        {main->mnuUodate, notes},
+        {main->cmd_Notes, notes},
+        {main->mnuUpdate, receive},
+        {main->cmdCheck_in, receive},
+        {main->mnuFixWorkorders, fix},
+        {main->mnuOptions, options},
+        // Usable commands keep their own tips.
+        {main->cmd_Vendors, QStringLiteral("View, add and update vendors")},
+        {main->cmd_Rpt, QStringLiteral("View and print reports")},
+    };
+    for (const auto& [control, tip] : tips)
+        EXPECT_EQ(control->property("toolTip").toString(), tip)
+            << control->objectName().toStdString();
+
+    const struct {
+        QKeySequence key;
+        QString said;
+    } keys[] = {
+        {QKeySequence(Qt::Key_F2), ship},
+        {QKeySequence(Qt::Key_F3), notes},
+        {QKeySequence(Qt::Key_F4), receive},
+        {QKeySequence(Qt::CTRL | Qt::Key_F), fix},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), options},
+    };
+    QApplication::setActiveWindow(main.get());
+    for (const auto& k : keys) {
+        main->statusBar()->clearMessage();
+        QTest::keySequence(main.get(), k.key);
+        EXPECT_EQ(main->statusBar()->currentMessage(), k.said) << k.key.toString().toStdString();
+    }
+    EXPECT_TRUE(opened().isEmpty());
+}
+
+TEST_F(MainMenus, TheReasonFollowsTheUser) {
+    registerAllStandIns();
+    auto main = startAs(hoststub::kLab1Uid); // level 2
+    EXPECT_EQ(main->cmd_Check_Out->toolTip(), QStringLiteral("Ship items to external vendors"));
+    EXPECT_EQ(main->mnuOptions->toolTip(), QStringLiteral("Options needs level 4 or more"));
+    QApplication::setActiveWindow(main.get());
+    QTest::keySequence(main.get(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    EXPECT_EQ(main->statusBar()->currentMessage(),
+              QStringLiteral("Fix Workorders needs level 4 or more"));
+    EXPECT_TRUE(opened().isEmpty());
+
+    main->mnuLog_out->trigger();
+    const QString logIn = QStringLiteral("Log in first: File > Log-in as a new user (Ctrl+L)");
+    EXPECT_EQ(main->cmd_Vendors->toolTip(), logIn);
+    EXPECT_EQ(main->mnuCannedReports->toolTip(), logIn);
+    QApplication::setActiveWindow(main.get());
+    QTest::keyClick(main.get(), Qt::Key_F5);
+    EXPECT_EQ(main->statusBar()->currentMessage(), logIn);
+    EXPECT_TRUE(opened().isEmpty());
 }
 
 TEST_F(MainMenus, LockedMenusTakeTheirKeysAndColoursWithThem) {
@@ -245,6 +316,7 @@ TEST_F(MainMenus, LogOutLocksAndClearsTheStatus) {
     EXPECT_FALSE(main->lbl_Mode->isVisible());
     for (QLabel* l : main->lbl_Metrics)
         EXPECT_EQ(l->text(), QString());
+    EXPECT_EQ(main->lbl_User->text(), QString());
     EXPECT_TRUE(main->mnuFile->isEnabled());
     EXPECT_TRUE(main->mnu_Log_In->isEnabled());
 }
@@ -257,6 +329,7 @@ TEST_F(MainMenus, LogInFromTheMenuUnlocksAndRefreshesTheFigures) {
     main->mnu_Log_In->trigger();
     EXPECT_TRUE(main->mnuTasks->isEnabled());
     EXPECT_EQ(main->lbl_Mode->text(), QStringLiteral("Segregate: LAB1 "));
+    EXPECT_EQ(main->lbl_User->text(), QStringLiteral("lab1tech, LAB1, level 2"));
     EXPECT_EQ(main->lbl_Metrics[0]->text(), QStringLiteral("4 items are out."));
     EXPECT_EQ(main->lbl_Metrics[1]->text(), QStringLiteral(" 2 are overdue."));
     EXPECT_EQ(appState().gItemsOut, 4);

@@ -131,10 +131,11 @@ TEST_F(Package, IsNamedAfterVersionAndArchitectureWithComputedDependencies) {
     EXPECT_EQ(control(QStringLiteral("Architecture")), arch);
 
     // Only the shared-library scan knows the libraries; the window-system
-    // plugin is named by hand.
+    // plugin and the help engine's database driver are named by hand.
     const QString depends = control(QStringLiteral("Depends"));
-    for (const char* package : {"libc6", "libqt6core6", "libqt6widgets6", "libqt6network6",
-                                "libqt6printsupport6", "libsqlite3-0", "qt6-qpa-plugins"})
+    for (const char* package :
+         {"libc6", "libqt6core6", "libqt6widgets6", "libqt6network6", "libqt6printsupport6",
+          "libsqlite3-0", "qt6-qpa-plugins", "libqt6help6", "libqt6sql6-sqlite"})
         EXPECT_TRUE(depends.contains(QLatin1String(package)))
             << package << " in " << depends.toStdString();
 }
@@ -151,6 +152,9 @@ TEST_F(Package, HoldsEachFileWhereTheSystemLooksForIt) {
         {QStringLiteral("usr/share/icons/hicolor/256x256/apps/sendaway.png"), false},
         {QStringLiteral("usr/share/doc/sendaway/copyright"), false},
         {QStringLiteral("usr/share/doc/sendaway/changelog.gz"), false},
+        // The user manual, where the program's help viewer looks for it.
+        {QStringLiteral("usr/share/sendaway/doc/sendaway.qhc"), false},
+        {QStringLiteral("usr/share/sendaway/doc/sendaway.qch"), false},
     };
     for (const QString& program : kPrograms) {
         expected.append({QStringLiteral("usr/bin/") + program, true});
