@@ -2,6 +2,7 @@
 
 #include "ReportTableModel.h"
 #include "core/AppError.h"
+#include "platform/report/PrintFont.h"
 #include "platform/ui/Progress.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@ namespace {
 constexpr qint32 kPrinterError = 482;
 
 QFont font(qreal points, bool bold) {
-    QFont f = QApplication::font();
+    QFont f = report::printFont(QApplication::font());
     f.setPointSizeF(points);
     f.setBold(bold);
     return f;
@@ -28,7 +29,7 @@ QFont font(qreal points, bool bold) {
 QFont inPoints(QFont f, qreal screenDpi) {
     if (f.pointSizeF() <= 0 && f.pixelSize() > 0)
         f.setPointSizeF(f.pixelSize() * 72.0 / screenDpi);
-    return f;
+    return report::printFont(f);
 }
 
 // Lays text out in lines no wider than width, breaking between words where it

@@ -299,7 +299,7 @@ TEST_F(TemplateScreenTest, PdfExportsOfPackingListAndCalibrationRecordHoldTheirV
         db::Connection qv;
         qv.open(ownseed::login(hoststub::kSystemManagerUid));
         qv.execute(QStringLiteral("update qv.ODQ_Options set UserCompany = 'Demo Lab Metrology', "
-                                  "UserCity = 'Boston'"));
+                                  "UserCity = 'Springfield'"));
         qv.execute(QStringLiteral("update qv.ODQ_WorkOrders set PowerCord = 'Yes', Other_1 = "
                                   "'Carrying case' where WorkOrderNumber = 'WO-1001'"));
     }
@@ -313,7 +313,7 @@ TEST_F(TemplateScreenTest, PdfExportsOfPackingListAndCalibrationRecordHoldTheirV
     QTest::mouseClick(screen().cmd_Export, Qt::LeftButton);
     const QString text = pdfText(packing + QStringLiteral(".pdf"));
     for (const char* expected :
-         {"PACKING LIST", "Acme Calibration Labs", "Austin", "Demo Lab Metrology", "Boston",
+         {"PACKING LIST", "Acme Calibration Labs", "Austin", "Demo Lab Metrology", "Springfield",
           "Power cord.", "Carrying case", "WO-1001", "PO-1001", "R-1", "3/1/2024", "3/14/2024",
           "L1-0001", "Just Calibrate.", "As-Found data.", "1 item(s) in this shipment.", "Fragile",
           "Page 1 of 1"})

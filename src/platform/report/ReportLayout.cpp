@@ -1,5 +1,6 @@
 #include "ReportLayout.h"
 
+#include "PrintFont.h"
 #include "platform/db/CellValue.h"
 
 #include <QFontMetricsF>
@@ -94,7 +95,7 @@ private:
         const auto it = mFontIndex.constFind(key);
         if (it != mFontIndex.constEnd())
             return it.value();
-        QFont f(mRun.tpl.fontFamily);
+        QFont f = printFont(QFont(mRun.tpl.fontFamily));
         f.setPointSizeF(size);
         f.setBold(style.bold);
         f.setItalic(style.italic);
