@@ -110,7 +110,7 @@ void BM_LayoutOnly(benchmark::State& state) {
     BigTemplates& t = templates();
     const report::ReportRun run = t.run();
     QPrinter printer(QPrinter::ScreenResolution);
-    report::prepareDevice(printer, run.tpl);
+    report::prepareDevice(printer, run.tpl, run.settings.locale);
     const QRect area = printer.pageLayout().paintRectPixels(printer.logicalDpiX());
     int pages = 0;
     for (auto _ : state)

@@ -264,7 +264,7 @@ void frm_Reports_Crystal::preview() {
     auto run = std::make_unique<report::ReportRun>(report::runTemplate(tpl, *s.gConn, settings));
     mCurrent = std::move(run);
     mCurrentPath = path;
-    report::prepareDevice(*mPreviewPrinter, mCurrent->tpl);
+    report::prepareDevice(*mPreviewPrinter, mCurrent->tpl, mCurrent->settings.locale);
     // Shown after the pages are made: a first show would make them twice.
     CRViewer->updatePreview();
     mViewerPane->show();
@@ -281,7 +281,7 @@ void frm_Reports_Crystal::paintPreview(QPrinter* p) {
 void frm_Reports_Crystal::print() {
     if (!mCurrent)
         return;
-    report::prepareDevice(printer(), mCurrent->tpl);
+    report::prepareDevice(printer(), mCurrent->tpl, mCurrent->settings.locale);
     if (ui::printSetup(printer(), windowTitle()))
         report::printRun(*mCurrent, printer());
 }

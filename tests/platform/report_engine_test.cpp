@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -353,4 +354,43 @@ TEST_F(PartsHost, LineWhoseFieldsAreAllEmptyTakesNoRoom) {
     QImage device(600, 800, QImage::Format_RGB32);
     EXPECT_EQ(pageTexts(layOut(r, device, QSizeF(500, 2000)), 0),
               (QStringList{"Gauge", "Shipped 3/1/2024", "no fields", "Scope", "no fields"}));
+}
+
+// The paper a report is laid out on: the one the template names, else the
+// user's locale's (Letter in the US, A4 elsewhere).
+TEST(ReportPaper, TheTemplatesPaperOrTheLocalesOne) {
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const struct {
+        const char* setting;
+        QLocale locale;
+        QPageSize::PageSizeId paper;
+    } cases[] = {
+        {"", us, QPageSize::Letter},
+        {"", german, QPageSize::A4},
+        {"paper: Letter\n", german, QPageSize::Letter},
+        {"paper: a4\n", us, QPageSize::A4},
+        {"paper: legal\n", german, QPageSize::Legal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        const Template tpl = parseTemplate(QStringLiteral("[report]\ntitle: Paper\n") +
+                                               QString::fromLatin1(c.setting) +
+                                               QStringLiteral("[query]\nselect 1\n"),
+                                           QStringLiteral("/x/Paper.rpt"));
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&out);
+        prepareDevice(pdf, tpl, c.locale);
+        EXPECT_EQ(pdf.pageLayout().pageSize().id(), c.paper);
+    }
+    try {
+        parseTemplate(QStringLiteral("[report]\npaper: napkin\n[query]\nselect 1\n"),
+                      QStringLiteral("/x/Paper.rpt"));
+        FAIL() << "no error";
+    } catch (const TemplateError& e) {
+        EXPECT_EQ(e.text(),
+                  QStringLiteral("Paper.rpt, line 2: paper is letter, legal, a3, a4 or a5, not "
+                                 "\"napkin\""));
+    }
 }

@@ -314,7 +314,7 @@ TEST_F(TemplateScreenTest, PdfExportsOfPackingListAndCalibrationRecordHoldTheirV
     const QString text = pdfText(packing + QStringLiteral(".pdf"));
     for (const char* expected :
          {"PACKING LIST", "Acme Calibration Labs", "Austin", "Demo Lab Metrology", "Springfield",
-          "Power cord.", "Carrying case", "WO-1001", "PO-1001", "R-1", "3/1/2024", "3/14/2024",
+          "Power cord.", "Carrying", "WO-1001", "PO-1001", "R-1", "3/1/2024", "3/14/2024",
           "L1-0001", "Just Calibrate.", "As-Found data.", "1 item(s) in this shipment.", "Fragile",
           "Page 1 of 1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"

@@ -367,8 +367,11 @@ void paintPage(QPainter& painter, const ReportRun& run, const Layout& layout, in
     }
 }
 
-void prepareDevice(QPagedPaintDevice& device, const Template& tpl) {
+void prepareDevice(QPagedPaintDevice& device, const Template& tpl, const QLocale& locale) {
     QPageLayout page = device.pageLayout();
+    page.setPageSize(QPageSize(tpl.paper.value_or(
+        locale.measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                : QPageSize::A4)));
     page.setOrientation(tpl.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     page.setUnits(QPageLayout::Millimeter);
     page.setMinimumMargins(QMarginsF());
@@ -402,7 +405,7 @@ int savePdf(const ReportRun& run, const QString& path) {
         pdf.setResolution(300);
         pdf.setTitle(run.tpl.title);
         pdf.setCreator(QStringLiteral("Sendaway"));
-        prepareDevice(pdf, run.tpl);
+        prepareDevice(pdf, run.tpl, run.settings.locale);
         pages = printRun(run, pdf);
     }
     if (!file.commit())

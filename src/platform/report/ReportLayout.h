@@ -47,8 +47,10 @@ Layout layOut(const ReportRun& run, QPaintDevice& device, const QSizeF& size);
 // Draws one page (0-based) with the painter already on the device.
 void paintPage(QPainter& painter, const ReportRun& run, const Layout& layout, int page);
 
-// Sets the device's orientation and margins to the template's.
-void prepareDevice(QPagedPaintDevice& device, const Template& tpl);
+// Sets the device's paper, orientation and margins to the template's; a
+// template that names no paper is printed on the one of the user's locale
+// (Letter where the locale measures in US units, A4 elsewhere).
+void prepareDevice(QPagedPaintDevice& device, const Template& tpl, const QLocale& locale);
 
 // Lays out and draws every page on a printer or PDF writer as it is set up.
 // Returns the number of pages. Throws TemplateError when nothing can be drawn

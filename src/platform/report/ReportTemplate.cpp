@@ -128,6 +128,20 @@ double numberOf(const QString& text, const QString& what, const QString& file, i
     return v;
 }
 
+QPageSize::PageSizeId paperOf(const QString& text, const QString& file, int line) {
+    static const QHash<QString, QPageSize::PageSizeId> papers = {
+        {QStringLiteral("letter"), QPageSize::Letter}, {QStringLiteral("legal"), QPageSize::Legal},
+        {QStringLiteral("a3"), QPageSize::A3},         {QStringLiteral("a4"), QPageSize::A4},
+        {QStringLiteral("a5"), QPageSize::A5},
+    };
+    const auto it = papers.constFind(text.trimmed().toLower());
+    if (it == papers.constEnd())
+        throw TemplateError(
+            file, line,
+            QStringLiteral("paper is letter, legal, a3, a4 or a5, not \"%1\"").arg(text));
+    return it.value();
+}
+
 bool alignOf(const QString& word, Align* align) {
     const QString w = word.toLower();
     if (w == QLatin1String("left"))
@@ -272,6 +286,8 @@ private:
             else
                 throw TemplateError(mFile, line,
                                     QStringLiteral("orientation is portrait or landscape"));
+        } else if (key == QLatin1String("paper")) {
+            mT.paper = paperOf(value, mFile, line);
         } else if (key == QLatin1String("margin")) {
             mT.marginMm = numberOf(value, QStringLiteral("margin"), mFile, line);
         } else if (key == QLatin1String("font")) {

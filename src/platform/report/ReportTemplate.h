@@ -2,8 +2,10 @@
 
 #include <QHash>
 #include <QList>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 
 // A report template: a plain UTF-8 text file (extension .rpt) that names a
@@ -95,6 +97,9 @@ struct Template {
     QString group; // field that groups the detail rows; empty: no groups
     int groupLine = 0;
     bool landscape = false;
+    // The paper the template names ("paper: letter"); none: the user's
+    // locale decides.
+    std::optional<QPageSize::PageSizeId> paper;
     double marginMm = 15;
     QString fontFamily = QStringLiteral("Sans Serif");
     double fontSize = 10;
