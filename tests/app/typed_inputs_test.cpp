@@ -116,6 +116,7 @@ const Row kTable[] = {
     {Input::ShipCost, Loc::Us, "", stores("NULL")},
     {Input::ShipCost, Loc::Us, "   ", stores("NULL")},
     {Input::ShipCost, Loc::Us, "12.5", stores("12.5")},
+    {Input::ShipCost, Loc::Us, "12.345", stores("12.345")},
     {Input::ShipCost, Loc::German, "12,5", stores("12.5")},
     {Input::ShipCost, Loc::German, "1.300,50", stores("1300.5")},
     {Input::ShipCost, Loc::German, "12.5", kNotANumber},

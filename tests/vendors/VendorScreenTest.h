@@ -8,6 +8,7 @@
 #include "support/OwnTablesSeed.h"
 #include "support/SaveWay.h"
 #include "vendors/InternetCheck.h"
+#include "vendors/VendorListCombo.h"
 #include "vendors/frm_Vendors.h"
 
 #include <QApplication>
