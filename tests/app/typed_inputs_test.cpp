@@ -225,6 +225,7 @@ const Row kTable[] = {
     // from -50 to 100.
     {Input::Temperature, Loc::Us, kUnchanged, stores("absent")},
     {Input::Temperature, Loc::Us, "22.5", stores("'22.5'")},
+    {Input::Temperature, Loc::Us, "22.55", stores("'22.55'")},
     {Input::Temperature, Loc::Us, "1.2.3", kNotANumber},
     {Input::Temperature, Loc::Us, "inf", kNotANumber},
     {Input::Temperature, Loc::Us, "nan", kNotANumber},
@@ -298,6 +299,7 @@ const Row kTable[] = {
     {Input::FixFinalCost, Loc::Us, "", stores("NULL")},
     {Input::FixFinalCost, Loc::Us, "   ", stores("NULL")},
     {Input::FixFinalCost, Loc::German, "12,5", stores("12.5")},
+    {Input::FixFinalCost, Loc::Us, "12.3456", stores("12.3456")},
     {Input::FixFinalCost, Loc::German, "1.300,50", stores("1300.5")},
     {Input::FixFinalCost, Loc::Us, "1,300.50", stores("1300.5")},
     {Input::FixFinalCost, Loc::Us, "1.300,50", kNotANumber},
