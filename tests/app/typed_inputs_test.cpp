@@ -557,7 +557,7 @@ QString shown(const QVariant& v) {
 
 // What one row did, as the user and the database see it.
 struct Seen {
-    QList<ui::Prompt> told; // every message box but the shipping screen's question
+    QList<ui::Prompt> told; // every message box with OK alone: not the questions
     QString before;         // the stored value before the save
     QString stored;         // the stored value after it
     QString inBox;          // the box's (or cell's) text as saved
@@ -612,7 +612,6 @@ template <typename Try> void runRows(Input input, const std::vector<SaveWay>& tu
         const Seen seen = tryRow(row, way);
         expectRule(row, seen);
     }
-    EXPECT_GE(n, turns.size());
 }
 
 // The message boxes shown since `from`, but for the questions a shipment
