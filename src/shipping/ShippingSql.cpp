@@ -1,5 +1,6 @@
 #include "ShippingSql.h"
 
+#include "ShipListModel.h"
 #include "hostdb/GeneralSql.h"
 #include "hostdb/SqlText.h"
 
@@ -151,8 +152,10 @@ QString cmd_SaveRecord_Insert(const Shipment& shipment, int row) {
     addText("mTag", item.mTag);
     if (!isBlank(item.costCenter))
         addText("CostCenter", item.costCenter);
+    // The cents at least, and every further digit typed: a cost is never
+    // rounded on its way into the work order.
     if (item.quotedCost > 0)
-        addText("QuotedCost", QString::number(item.quotedCost, 'f', 2));
+        addText("QuotedCost", ShipListModel::costText(item.quotedCost));
     if (item.expRtnDate.isValid())
         addText("ExpRtnDate", item.expRtnDate.toString(QStringLiteral("yyyy-MM-dd")));
     if (!isBlank(shipment.poNumber))

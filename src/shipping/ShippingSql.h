@@ -91,7 +91,7 @@ struct ShipmentItem {
     QString wTag;             // a new tag
     QString mTag;             // list column 8
     QString costCenter;       // column 7; written when not blank
-    double quotedCost = 0;    // column 5; written ("#0.00") when above 0
+    double quotedCost = 0;    // column 5; written (two decimals at least) when above 0
     QDate expRtnDate;         // column 6; written when valid
     QString rma;              // column 4; empty: the first row's RMA stands in
     QString assetNumber = {}; // column 0; names the item to the user, never written

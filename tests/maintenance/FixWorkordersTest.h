@@ -16,6 +16,7 @@
 #include "support/HostFixture.h"
 #include "support/OwnTablesSeed.h"
 #include "support/QtPrinters.h"
+#include "support/SaveWay.h"
 #include "support/SharedLogin.h"
 
 #include <QApplication>
@@ -27,21 +28,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
-
-// How a save is started.
-enum class SaveWay { Click, Enter, AltKey };
-
-inline const char* nameOf(SaveWay way) {
-    switch (way) {
-    case SaveWay::Click:
-        return "click";
-    case SaveWay::Enter:
-        return "Enter";
-    case SaveWay::AltKey:
-        return "Alt+S";
-    }
-    return "";
-}
 
 class FixWorkordersTest : public HostTest {
 protected:

@@ -17,6 +17,7 @@
 #include "support/HostFixture.h"
 #include "support/OwnTablesSeed.h"
 #include "support/QtPrinters.h"
+#include "support/SaveWay.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,20 +41,6 @@ inline void typeIntoFocused(QWidget* box, const QString& text) {
         QTest::keyClick(QApplication::focusWidget(), char(c.unicode()));
 }
 
-// Ways a user saves from the box being typed in.
-enum class SaveBy { Click, Enter, AltKey };
-inline const char* toString(SaveBy way) {
-    switch (way) {
-    case SaveBy::Click:
-        return "click";
-    case SaveBy::Enter:
-        return "Enter";
-    case SaveBy::AltKey:
-        return "Alt key";
-    }
-    return "";
-}
-
 // Replaces a box's text as a user does: into the box, everything selected,
 // deleted, then typed key by key.
 inline void retypeInto(QWidget* box, const QString& text) {
@@ -68,12 +55,12 @@ inline void retypeInto(QWidget* box, const QString& text) {
 // Saves from the focused box: a click on the button; Enter in the box (which
 // moves on as Tab) and then Enter on the button; or the button's Alt key
 // while the box keeps the focus.
-inline void saveFromFocusedBox(QPushButton* save, SaveBy way) {
+inline void saveFromFocusedBox(QPushButton* save, SaveWay way) {
     switch (way) {
-    case SaveBy::Click:
+    case SaveWay::Click:
         QTest::mouseClick(save, Qt::LeftButton);
         break;
-    case SaveBy::Enter: {
+    case SaveWay::Enter: {
         QWidget* box = QApplication::focusWidget();
         QTest::keyClick(box, Qt::Key_Return);
         QCoreApplication::processEvents();
@@ -86,7 +73,7 @@ inline void saveFromFocusedBox(QPushButton* save, SaveBy way) {
             QTest::keyClick(save, Qt::Key_Return);
         break;
     }
-    case SaveBy::AltKey: {
+    case SaveWay::AltKey: {
         const int letter =
             save->text().at(save->text().indexOf(QLatin1Char('&')) + 1).toUpper().unicode();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(letter), Qt::AltModifier);
@@ -265,6 +252,15 @@ protected:
         return *mForm;
     }
     frm_Save_Cal& form() { return *mForm; }
+    // The value Save hands back for a column, "absent" when it is not listed.
+    static QString savedValue(const QString& column) {
+        const QStringList columns = appState().gSaveCalColumns.split(QLatin1Char(','));
+        const QStringList values = appState().gSaveCalValues.split(QStringLiteral(", "));
+        const qsizetype at = columns.indexOf(column);
+        if (at < 0 || at >= values.size())
+            return QStringLiteral("absent");
+        return values.at(at);
+    }
     QWidget* input(int builtIndex) { return mForm->builtFields().at(builtIndex).input; }
 
     const QColor defaultColour = QColor(0xFF, 0xFF, 0xC0);

@@ -217,7 +217,7 @@ TEST_F(SaveFormTest, SaveByItsAltKeyChecksTheDateBeingTyped) {
     frm_Save_Cal& f = openForm();
     // A date in the future, saved with Alt+S while the date box has the focus.
     retypeInto(f.Cal_date, QStringLiteral("3/20/2024"));
-    saveFromFocusedBox(f.cmd_Save, SaveBy::AltKey);
+    saveFromFocusedBox(f.cmd_Save, SaveWay::AltKey);
     ASSERT_EQ(script.promptTexts(), QStringList{"Cal date cannot be in the future"});
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(appState().gSaveCalCancelled);
@@ -227,7 +227,7 @@ TEST_F(SaveFormTest, SaveByItsAltKeyChecksTheDateBeingTyped) {
 
     // A date in the past: its due date is computed before the lists are made.
     retypeInto(f.Cal_date, QStringLiteral("3/1/2024"));
-    saveFromFocusedBox(f.cmd_Save, SaveBy::AltKey);
+    saveFromFocusedBox(f.cmd_Save, SaveWay::AltKey);
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(appState().gSaveCalValues, QStringLiteral("'Y', '2024-03-01', '2025-03-01'"));
 }

@@ -28,10 +28,10 @@ TypedCase refuses(const QLocale& locale, const char* typed, const QString& messa
     return {locale, typed, {}, message};
 }
 
-std::string describe(const TypedCase& c, SaveBy way) {
+std::string describe(const TypedCase& c, SaveWay way) {
     return QStringLiteral("%1 typed \"%2\", saved by %3")
         .arg(c.locale.name(), c.typed ? QString::fromUtf8(c.typed) : QStringLiteral("(nothing)"),
-             QLatin1String(toString(way)))
+             QLatin1String(nameOf(way)))
         .toStdString();
 }
 
@@ -58,8 +58,8 @@ void expectRefused(const ui::ScriptedUi& script, qsizetype before, QLineEdit* bo
     EXPECT_EQ(QApplication::focusWidget(), box);
 }
 
-const SaveBy kCheckInWays[] = {SaveBy::Click, SaveBy::Enter};
-const SaveBy kSaveFormWays[] = {SaveBy::Click, SaveBy::Enter, SaveBy::AltKey};
+const SaveWay kCheckInWays[] = {SaveWay::Click, SaveWay::Enter};
+const SaveWay kSaveFormWays[] = {SaveWay::Click, SaveWay::Enter, SaveWay::AltKey};
 
 } // namespace
 
@@ -84,7 +84,7 @@ protected:
     }
     void run(const CheckInBox& box, const QList<TypedCase>& cases) {
         for (const TypedCase& c : cases)
-            for (SaveBy way : kCheckInWays) {
+            for (SaveWay way : kCheckInWays) {
                 SCOPED_TRACE(describe(c, way));
                 reseed();
                 Locale::setUserLocale(c.locale);
@@ -168,23 +168,13 @@ struct SaveFormBox {
     const char* column;     // its column in the lists Save hands back
 };
 
-// The value Save hands back for a column, "absent" when it is not listed.
-QString savedValue(const QString& column) {
-    const QStringList columns = appState().gSaveCalColumns.split(QLatin1Char(','));
-    const QStringList values = appState().gSaveCalValues.split(QStringLiteral(", "));
-    const qsizetype at = columns.indexOf(column);
-    if (at < 0 || at >= values.size())
-        return QStringLiteral("absent");
-    return values.at(at);
-}
-
 } // namespace
 
 class SaveFormTypedTest : public SaveFormTest {
 protected:
     void run(const SaveFormBox& box, const QList<TypedCase>& cases) {
         for (const TypedCase& c : cases)
-            for (SaveBy way : kSaveFormWays) {
+            for (SaveWay way : kSaveFormWays) {
                 SCOPED_TRACE(describe(c, way));
                 Locale::setUserLocale(c.locale);
                 frm_Save_Cal& f = openForm(QString::fromLatin1(box.fields));

@@ -281,7 +281,8 @@ TEST_F(SeededHost, ShipmentBatchWritesOneOpenWorkOrderPerItem) {
          {QStringLiteral("STD-0002")},
          {item(QStringLiteral("{A0000000-0000-4000-8000-000000000003}"), {}, "", 99.999,
                QDate(2024, 4, 1), "")},
-         {{nullptr, 100.0, "2024-04-01", nullptr}}},
+         // A cost is written with every digit it has, never rounded to the cent.
+         {{nullptr, 99.999, "2024-04-01", nullptr}}},
         {"status update on without a status column",
          hoststub::kLab2Uid,
          "LAB2",

@@ -6,10 +6,13 @@
 #include "platform/ui/ScriptedUi.h"
 #include "support/HostFixture.h"
 #include "support/OwnTablesSeed.h"
+#include "support/SaveWay.h"
 #include "vendors/InternetCheck.h"
+#include "vendors/VendorListCombo.h"
 #include "vendors/frm_Vendors.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -134,4 +137,39 @@ private:
 class SeededVendorScreenTest : public VendorScreenTest {
 protected:
     void arrangeTables() override { ownseed::seed(*this); }
+
+    // The seeded first vendor.
+    static constexpr const char* kAcmeName = "Acme Calibration Labs";
+
+    // A column of the seeded first vendor, as stored.
+    QVariant storedOfAcme(const QString& column) {
+        return scalar(QStringLiteral("select %1 from ODQ_Vendors where Name = ?").arg(column),
+                      {QString::fromLatin1(kAcmeName)});
+    }
+    // Opens the screen on Acme in the Edit state.
+    frm_Vendors& editAcme() {
+        frm_Vendors& f = openScreen();
+        EXPECT_EQ(f.cbo_Vendors->currentText(), QString::fromLatin1(kAcmeName));
+        f.cmdEdit->click();
+        EXPECT_TRUE(f.isEditing());
+        return f;
+    }
+    // Replaces a box's text as a user does: everything selected, then typed.
+    void retype(QWidget* box, const QString& text) {
+        focusOn(box);
+        pressKey(Qt::Key_A, Qt::ControlModifier);
+        pressKey(Qt::Key_Delete);
+        typeText(text);
+    }
+    // Starts the save with a click on it, or with Enter once it has the focus.
+    void saveBy(SaveWay way) {
+        QPushButton* save = screen().cmdUpdate;
+        if (way == SaveWay::Click) {
+            QTest::mouseClick(save, Qt::LeftButton);
+        } else {
+            save->setFocus(Qt::TabFocusReason);
+            pressKey(Qt::Key_Return);
+        }
+        QCoreApplication::processEvents();
+    }
 };

@@ -17,51 +17,15 @@ namespace {
 const QLocale kUs(QLocale::English, QLocale::UnitedStates);
 const QLocale kGerman(QLocale::German, QLocale::Germany);
 
-enum class SaveWay { Click, Enter };
-
-// The seeded first vendor, Acme Calibration Labs.
-const char* const kAcme = "Acme Calibration Labs";
-
 class VendorDates : public SeededVendorScreenTest {
 protected:
     QString acmeTag() {
         return scalar(QStringLiteral("select vTag from ODQ_Vendors where Name = ?"),
-                      {QString::fromLatin1(kAcme)})
+                      {QString::fromLatin1(kAcmeName)})
             .toString();
-    }
-    QVariant storedOfAcme(const QString& column) {
-        return scalar(QStringLiteral("select %1 from ODQ_Vendors where Name = ?").arg(column),
-                      {QString::fromLatin1(kAcme)});
     }
     // Another workstation's write, straight into the host file.
     void elsewhere(const QString& sql, const QVariantList& params = {}) { exec(sql, params); }
-
-    // Opens the screen on Acme in the Edit state.
-    frm_Vendors& editAcme() {
-        frm_Vendors& f = openScreen();
-        EXPECT_EQ(f.cbo_Vendors->currentText(), QString::fromLatin1(kAcme));
-        f.cmdEdit->click();
-        EXPECT_TRUE(f.isEditing());
-        return f;
-    }
-    // Replaces a box's text as a user does: everything selected, then typed.
-    void retype(QWidget* box, const QString& text) {
-        focusOn(box);
-        pressKey(Qt::Key_A, Qt::ControlModifier);
-        pressKey(Qt::Key_Delete);
-        typeText(text);
-    }
-    // Starts the save with a click on it, or with Enter once it has the focus.
-    void saveBy(SaveWay way) {
-        QPushButton* save = screen().cmdUpdate;
-        if (way == SaveWay::Click) {
-            QTest::mouseClick(save, Qt::LeftButton);
-        } else {
-            save->setFocus(Qt::TabFocusReason);
-            pressKey(Qt::Key_Return);
-        }
-        QCoreApplication::processEvents();
-    }
 };
 
 } // namespace
@@ -229,7 +193,7 @@ TEST_F(VendorDates, AVendorChangedElsewhereIsToldAndNotOverwritten) {
     f.cmdUpdate->click();
     ASSERT_EQ(script.prompts().size(), 2);
     EXPECT_FALSE(f.isEditing());
-    EXPECT_EQ(f.cbo_Vendors->currentText(), QString::fromLatin1(kAcme));
+    EXPECT_EQ(f.cbo_Vendors->currentText(), QString::fromLatin1(kAcmeName));
     EXPECT_EQ(f.txt_City->text(), QStringLiteral("Dallas"));
     EXPECT_EQ(storedOfAcme(QStringLiteral("City")).toString(), QStringLiteral("Dallas"));
     EXPECT_EQ(f.lbl_Status->text(), QStringLiteral("1 of 4"));
