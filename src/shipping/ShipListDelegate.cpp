@@ -17,14 +17,9 @@ ShipListDelegate::ShipListDelegate(QObject* parent) : CellButtonDelegate(parent)
 
 QString ShipListDelegate::allowedCharacters(int column, const QLocale& locale) {
     switch (column) {
-    case ShipListModel::Cost: {
-        // A decimal comma is typed where the locale writes one.
-        QString allowed = QStringLiteral("0123456789.");
-        const QString point = locale.decimalPoint();
-        if (!allowed.contains(point))
-            allowed += point;
-        return allowed;
-    }
+    // The cost takes any text: one the locale cannot read as an amount is
+    // refused with its field named, where dropping keys as they were typed
+    // turned "1e999" into 1999 and a date typed in the wrong cell into a cost.
     case ShipListModel::ReturnDate: {
         // The locale's own date separator too ("25.03.2024").
         QString allowed =

@@ -102,17 +102,16 @@ struct Row {
 // none, texts as they are; the save form's values as it hands them on
 // ('...'), "absent" when it hands on nothing for the field.
 const Row kTable[] = {
-    // The cost cell takes only digits, "." and the locale's decimal
-    // separator: any other key is dropped as it is typed, so "inf" leaves the
-    // cell empty and "1e999" shows 1999. An emptied cell is no cost, and a
-    // work order is given a quoted cost only above 0.
+    // The cost cell reads an amount as the user's locale writes it and
+    // refuses any other text. An emptied cell is no cost, and a work order is
+    // given a quoted cost only above 0.
     {Input::ShipCost, Loc::Us, kUnchanged, stores("NULL")},
     {Input::ShipCost, Loc::German, kUnchanged, stores("NULL")},
     {Input::ShipCost, Loc::Us, "1.2.3", kNotANumber},
     {Input::ShipCost, Loc::German, "1.2.3", kNotANumber},
-    {Input::ShipCost, Loc::Us, "inf", stores("NULL")},
-    {Input::ShipCost, Loc::Us, "nan", stores("NULL")},
-    {Input::ShipCost, Loc::Us, "1e999", stores("1999")},
+    {Input::ShipCost, Loc::Us, "inf", kNotANumber},
+    {Input::ShipCost, Loc::Us, "nan", kNotANumber},
+    {Input::ShipCost, Loc::Us, "1e999", kNotANumber},
     {Input::ShipCost, Loc::Us, "", stores("NULL")},
     {Input::ShipCost, Loc::Us, "   ", stores("NULL")},
     {Input::ShipCost, Loc::Us, "12.5", stores("12.5")},
@@ -121,8 +120,8 @@ const Row kTable[] = {
     {Input::ShipCost, Loc::German, "1.300,50", stores("1300.5")},
     {Input::ShipCost, Loc::German, "12.5", kNotANumber},
     {Input::ShipCost, Loc::Us, "1,300.50", stores("1300.5")},
-    {Input::ShipCost, Loc::Us, "2026-02-30", stores("20260230")},
-    {Input::ShipCost, Loc::Us, "13/45/2026", stores("13452026")},
+    {Input::ShipCost, Loc::Us, "2026-02-30", kNotANumber},
+    {Input::ShipCost, Loc::Us, "13/45/2026", kNotANumber},
 
     // The return-date cell takes digits, "-", "/", blanks, most letters and
     // the locale's date separator; it holds a date from today on.

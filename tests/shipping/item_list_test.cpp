@@ -109,11 +109,6 @@ TEST_F(ShipScreenTest, DateCellTakesDateCharactersAndRefusesThePast) {
     typeKeys(s.Grid, QStringLiteral("4/2/2024\n"));
     EXPECT_EQ(appState().gShipList.first().value(ShipListModel::ReturnDate),
               QVariant(QDate(2024, 4, 2)));
-
-    s.Grid->setCurrentIndex(s.shipListModel().index(0, ShipListModel::Cost));
-    typeKeys(s.Grid, QStringLiteral("1x2.5a0\n"));
-    EXPECT_EQ(appState().gShipList.first().value(ShipListModel::Cost),
-              QVariant(QStringLiteral("12.50")));
 }
 
 TEST_F(ShipScreenTest, DatePickerKeys) {
@@ -190,10 +185,11 @@ TEST_F(ShipScreenTest, TheCostCellStoresAmountsAsMeantAndRefusesTheRest) {
         const char* typed;
         const char* stored; // nullptr: refused
     } cases[] = {
-        {us, "12.5", "12.50"},      {us, "1,300.50", "1300.50"}, // the comma is not taken as typed
+        {us, "12.5", "12.50"},      {us, "1,300.50", "1300.50"},
         {us, "1.2.3", nullptr},     {us, "", "0.00"},
-        {us, "   ", "0.00"},        {us, "inf", "0.00"}, // no letter is taken
-        {us, "nan", "0.00"},        {us, "1e999", "1999.00"},
+        {us, "   ", "0.00"},        {us, "inf", nullptr},
+        {us, "nan", nullptr},       {us, "1e999", nullptr},
+        {us, "1x2.5a0", nullptr},   {us, "2026-02-30", nullptr},
         {german, "12,5", "12.50"},  {german, "1.300,50", "1300.50"},
         {german, "1.2.3", nullptr}, {german, "1,2,3", nullptr},
         {german, "12.5", nullptr}, // a group of one digit

@@ -87,15 +87,14 @@ TEST(TypedDate, ReadsTheUsualForms) {
     EXPECT_FALSE(ReadTypedDate(QStringLiteral("13/45/2026"), german).isValid());
 }
 
-// The cells take the characters the user's locale writes numbers and dates
-// with, besides the ones every locale does.
+// The date cell takes the characters the user's locale writes dates with,
+// besides the ones every locale does; the cost cell takes any text, and its
+// check refuses what is not an amount.
 TEST(TypedCells, TakeTheLocalesSeparators) {
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     const QLocale german(QLocale::German, QLocale::Germany);
-    EXPECT_EQ(ShipListDelegate::allowedCharacters(ShipListModel::Cost, us),
-              QStringLiteral("0123456789."));
-    EXPECT_EQ(ShipListDelegate::allowedCharacters(ShipListModel::Cost, german),
-              QStringLiteral("0123456789.,"));
+    EXPECT_EQ(ShipListDelegate::allowedCharacters(ShipListModel::Cost, us), QString());
+    EXPECT_EQ(ShipListDelegate::allowedCharacters(ShipListModel::Cost, german), QString());
     EXPECT_TRUE(ShipListDelegate::allowedCharacters(ShipListModel::ReturnDate, german)
                     .contains(QLatin1Char('.')));
     EXPECT_FALSE(ShipListDelegate::allowedCharacters(ShipListModel::ReturnDate, us)
