@@ -16,6 +16,7 @@
 #include "shipping/ShipmentSave.h"
 #include "support/DbTestUtil.h"
 #include "support/OwnTablesSeed.h"
+#include "vendors/VendorPerformanceSql.h"
 
 #include <QUuid>
 
@@ -188,3 +189,26 @@ TEST_P(HistoryOnEachEngine, ANotesEditIsRecordedOnlyWhenWritten) {
     EXPECT_EQ(historyOf(*c, tag).size(), 1);
 }
 
+// The performance figures' own reads: a record received before it was shipped
+// is listed for correction, and lateness is measured against the date first
+// promised, not the one corrected since.
+TEST_P(HistoryOnEachEngine, FiguresMeasureAgainstTheFirstPromiseAndListWhatCannotBeRight) {
+    const auto c = as(hoststub::kDemoUid);
+    c->execute(QStringLiteral("update qv.ODQ_WorkOrders set ReceiveDate = '2024-01-05' where "
+                              "WorkOrderNumber = 'WO-0900'"));
+    c->execute(QStringLiteral("update qv.ODQ_WorkOrders set ExpRtnDate = '2024-06-01' where "
+                              "WorkOrderNumber = 'WO-1001'"));
+    c->execute(QStringLiteral("insert into qv.ODQ_PromisedReturns (wTag, ExpRtnDate) values "
+                              "('%1', '2024-03-14')")
+                   .arg(tagOf("WO-1001")));
+    const QDate today = HostFixture::referenceDate();
+    EXPECT_EQ(rowsOf(*c, VendorPerformanceSql::cannotBeRight(QStringLiteral("QV"),
+                                                             QDate(2024, 1, 1), today)),
+              QStringList{QStringLiteral("%1|%2|WO-0900|L1-0003|2024-01-10|2024-01-05|Closed")
+                              .arg(QString::fromLatin1(ownseed::kAcme), tagOf("WO-0900"))});
+    const QStringList late =
+        rowsOf(*c, VendorPerformanceSql::stillOutLate(QStringLiteral("LAB1"), today, today, true));
+    EXPECT_TRUE(late.contains(QStringLiteral("%1|%2|WO-1001|L1-0001|2024-03-14")
+                                  .arg(QString::fromLatin1(ownseed::kAcme), tagOf("WO-1001"))))
+        << late.join(QLatin1Char('\n')).toStdString();
+}
