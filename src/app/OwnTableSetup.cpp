@@ -37,6 +37,14 @@ const QString kItemsOpenTwice = QStringLiteral(
     "These items have more than one open work order:\n\n%1\n\nClose or correct the extra "
     "work orders (Tools > Fix Workorders) and start Sendaway again. No index has been "
     "created.");
+const QString kHistoryOffer = QStringLiteral(
+    "Sendaway can keep the return date first promised for each work order, and a history "
+    "of every change made to a work order (who, when, old and new value), in two tables "
+    "this installation does not have yet. Create them now?\n\nThis needs the System "
+    "Manager's password; your data is not changed.");
+const QString kHistoryCaption = QStringLiteral("History...");
+const QString kHistoryMessage = QStringLiteral(
+    "Creating the history tables of the work orders.\n\nLog-in as the System Manager.");
 const QString kIndexCaption = QStringLiteral("Indexes...");
 const QString kIndexMessage =
     QStringLiteral("Creating the indexes of the work orders.\n\nLog-in as the System Manager.");
@@ -96,6 +104,7 @@ bool OwnTableSetup::Init_ODQ() {
         const bool haveWorkOrders = General::TableExists(QStringLiteral("ODQ_WorkOrders"));
         const bool haveOptions = General::TableExists(QStringLiteral("ODQ_Options"));
         if (haveVendors && haveWorkOrders && haveOptions) {
+            OfferHistoryTables();
             OfferWorkOrderIndexes();
             return true;
         }
@@ -119,6 +128,8 @@ bool OwnTableSetup::Init_ODQ() {
             CreateTable_Options(*manager);
             ui::doEvents();
         }
+        if (!historyTablesPresent())
+            CreateHistoryTables(*manager);
         manager->close();
         return true;
     } catch (const ui::ProgramEnded&) {
@@ -253,6 +264,57 @@ void OwnTableSetup::OfferWorkOrderIndexes() {
                        ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Notice..."));
         }
     });
+}
+
+bool OwnTableSetup::historyTablesPresent() const {
+    for (const QString& table : OwnTables::historyTableNames())
+        if (!General::TableExists(table))
+            return false;
+    return true;
+}
+
+void OwnTableSetup::OfferHistoryTables() {
+    if (historyTablesPresent())
+        return;
+    QSettings settings(QStringLiteral("Sendaway"), QStringLiteral("Sendaway"));
+    const QString declinedKey =
+        QStringLiteral("Declined history tables/") + appState().gDSN.toLower();
+    if (settings.value(declinedKey).toBool())
+        return;
+    if (ui::msgBox(kHistoryOffer, ui::Buttons::YesNo, ui::Icon::Question,
+                   QStringLiteral("Notice...")) != ui::Answer::Yes) {
+        settings.setValue(declinedKey, true);
+        return;
+    }
+    reportErrors("frm_Main.OfferHistoryTables", [&] {
+        std::unique_ptr<db::Connection> manager = openManager(kHistoryCaption, kHistoryMessage);
+        if (!manager)
+            return;
+        CreateHistoryTables(*manager);
+        ignoreErrors([&] { manager->close(); });
+    });
+}
+
+void OwnTableSetup::CreateHistoryTables(db::Connection& manager) {
+    ui::BusyPointer busy;
+    // Both tables or neither: a history without its promised dates (or the
+    // other way round) would measure lateness against the wrong date.
+    try {
+        manager.beginTrans();
+        for (const QString& sql : OwnTables::historyTables())
+            manager.execute(sql);
+        manager.commitTrans();
+    } catch (const db::DbError& e) {
+        ignoreErrors([&] {
+            if (manager.inTransaction())
+                manager.rollbackTrans();
+        });
+        ui::setBusy(false);
+        ui::msgBox(QStringLiteral("The history tables could not be created; work orders are "
+                                  "changed without a history.\n\n") +
+                       e.description(),
+                   ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Notice..."));
+    }
 }
 
 void OwnTableSetup::CreateTable_Vendors(db::Connection& manager) {

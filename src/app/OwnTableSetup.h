@@ -37,6 +37,14 @@ public:
     // that data source. Any failure only leaves the reads as slow as before.
     void OfferWorkOrderIndexes();
 
+    // An installation made before the work orders had a history: offers to
+    // create the history tables as the system manager; declined, not asked
+    // again on this workstation for that data source. Until they exist, work
+    // orders change without a history.
+    void OfferHistoryTables();
+    // Creates both history tables (or neither), telling the user of a refusal.
+    void CreateHistoryTables(db::Connection& manager);
+
     // Each runs its table's create batch and grant on the system manager's
     // connection, telling the user about a statement that failed.
     void CreateTable_Vendors(db::Connection& manager);
@@ -55,6 +63,7 @@ public:
     static QString managerConnectionText(const QString& password);
 
 private:
+    bool historyTablesPresent() const;
     // A connection of the system manager, asking for the password (with the
     // given caption and message) unless gSysMgrPassword holds it; a wrong one
     // asks again. Null when the user declined the dialog; a wrong password not

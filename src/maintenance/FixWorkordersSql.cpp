@@ -16,10 +16,22 @@ QString where(const QString& wTag) {
 } // namespace
 
 QString Form_Load(const QString& segregate, const QString& assetTitle, bool showCustomerMenu,
-                  bool restricted) {
+                  bool restricted, const QStringList& onlyTags) {
     const QString& s = segregate;
     // A work order whose item lies outside the segregate finds no inventory row.
-    const QString only = restricted ? QStringLiteral(" where I4201 is not null") : QString();
+    QStringList conditions;
+    if (restricted)
+        conditions << QStringLiteral("I4201 is not null");
+    if (!onlyTags.isEmpty()) {
+        QStringList quoted;
+        for (const QString& tag : onlyTags)
+            quoted << SQLQuoted(tag);
+        conditions << QStringLiteral("ODQ_WorkOrders.wTag in (") +
+                          quoted.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    const QString only = conditions.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
     const QString title = General::SQLSafe(assetTitle);
     if (showCustomerMenu)
         return QStringLiteral("Select") + kCrLf + QStringLiteral("wTag, WorkOrderStatus, I4201 '") +

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 // The SQL of the work-order correction screen, exactly as it is sent: the grid's
 // query and the statements it collects while the user edits. Values between
@@ -14,8 +15,9 @@ namespace FixWorkordersSql {
 // QuotedCost, FinalCost, CostCenter, WorkOrderNumber, PONumber), open ones
 // first, then by asset number. A restricted user (`restricted`: a segregate
 // other than QV) sees only the work orders whose item is in the segregate.
+// With onlyTags, only those work orders.
 QString Form_Load(const QString& segregate, const QString& assetTitle, bool showCustomerMenu,
-                  bool restricted = false);
+                  bool restricted = false, const QStringList& onlyTags = {});
 
 // A typed cell edit: CRLF "Update QV.ODQ_WorkOrders set FIELD = 'TEXT'  Where
 // wTag = 'TAG'; ".

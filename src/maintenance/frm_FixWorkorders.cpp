@@ -2,12 +2,14 @@
 
 #include "FixWorkordersModel.h"
 #include "FixWorkordersSql.h"
+#include "FixWorkordersWrites.h"
 #include "core/AppError.h"
 #include "core/AppState.h"
 #include "core/ChangedElsewhere.h"
 #include "core/ErrorReporting.h"
 #include "core/Localizing.h"
 #include "core/VbConvert.h"
+#include "history/frm_WorkOrderHistory.h"
 #include "hostdb/FieldTitles.h"
 #include "hostdb/SharedConnection.h"
 #include "platform/Clock.h"
@@ -69,13 +71,26 @@ private:
 
 } // namespace
 
-frm_FixWorkorders::frm_FixWorkorders(QWidget* parent)
+frm_FixWorkorders::frm_FixWorkorders(QWidget* parent, const QStringList& onlyTags)
     : ui::Screen(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                             Qt::WindowMaximizeButtonHint) {
+                             Qt::WindowMaximizeButtonHint),
+      mOnlyTags(onlyTags) {
     setObjectName(QStringLiteral("frm_FixWorkorders"));
     setWindowTitle(QStringLiteral("Fix Workorders"));
     buildControls();
     reportErrors(at("Form_Load"), [&] { Form_Load(); });
+}
+
+void frm_FixWorkorders::cmd_History_Click() {
+    const QModelIndex current = Grid->currentIndex();
+    if (!rsWO.isOpen() || !current.isValid() || current.row() >= rsWO.recordCount())
+        return;
+    showWorkOrderHistory(this, tagOf(current.row()), workOrderOf(current.row()),
+                         "frm_FixWorkorders.cmd_History_Click");
+}
+
+bool frm_FixWorkorders::allowed() {
+    return vb::Val(appState().gUserLevel) > 3;
 }
 
 frm_FixWorkorders::~frm_FixWorkorders() {
@@ -111,13 +126,17 @@ void frm_FixWorkorders::buildControls() {
     cmd_StopReading->setObjectName(QStringLiteral("cmd_StopReading"));
     cmd_StopReading->setToolTip(QStringLiteral("Stop reading: keep the work orders read so far"));
     cmd_StopReading->hide();
-    for (QPushButton* b : {cmd_OK, cmd_Cancel, cmd_StopReading})
+    cmd_History = new QPushButton(QStringLiteral("&History..."));
+    cmd_History->setObjectName(QStringLiteral("cmd_History"));
+    cmd_History->setToolTip(QStringLiteral("Every change of the current work order"));
+    for (QPushButton* b : {cmd_OK, cmd_Cancel, cmd_StopReading, cmd_History})
         b->setAutoDefault(false);
 
     // 60 twips are 4 pixels.
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
     buttons->addWidget(cmd_StopReading);
+    buttons->addWidget(cmd_History);
     buttons->addStretch();
     buttons->addWidget(cmd_OK);
     buttons->addWidget(cmd_Cancel);
@@ -162,6 +181,7 @@ void frm_FixWorkorders::buildControls() {
     connect(mnuKillRow, &QAction::triggered, this,
             [this] { reportErrors(at("mnuKillRow_Click"), [&] { mnuKillRow_Click(); }); });
     connect(cmd_OK, &QPushButton::clicked, this, [this] { cmd_OK_Click(); });
+    connect(cmd_History, &QPushButton::clicked, this, &frm_FixWorkorders::cmd_History_Click);
     mRead = new ui::SteppedRead(this);
     connect(mRead, &ui::SteppedRead::rowsArrived, this, &frm_FixWorkorders::rowsArrived);
     connect(mRead, &ui::SteppedRead::finished, this, &frm_FixWorkorders::readEnded);
@@ -186,7 +206,7 @@ void frm_FixWorkorders::startRead() {
     AppState& s = appState();
     const QString sql = FixWorkordersSql::Form_Load(
         s.gSegregate, General::GetFldTitle(QStringLiteral("4201"), 7), s.gShowCustomerMenu,
-        s.gSegregate.compare(QStringLiteral("QV"), Qt::CaseInsensitive) != 0);
+        s.gSegregate.compare(QStringLiteral("QV"), Qt::CaseInsensitive) != 0, mOnlyTags);
     // A long history comes in steps: the first screenful at once, the window
     // answering while the rest is read.
     cmd_StopReading->show();
@@ -534,16 +554,13 @@ void frm_FixWorkorders::cmd_OK_Click() {
     QString failed;
     bool conflict = false;
     const bool saved = reportErrors(at("cmd_OK_Click"), [&] {
-        db::Connection& conn = hostdb::sharedConnection();
-        conn.beginTrans();
+        QList<FixWorkordersWrites::Change> changes;
+        for (const Pending& change : mPending)
+            changes << FixWorkordersWrites::Change{change.wTag, change.statement, change.originals,
+                                                   change.workOrder};
         try {
-            for (const Pending& change : mPending) {
-                failed = change.workOrder;
-                db::executeGuarded(conn, change.statement, change.originals);
-            }
-            conn.commitTrans();
+            FixWorkordersWrites::write(hostdb::sharedConnection(), changes, &failed);
         } catch (const db::DbError& e) {
-            ignoreErrors([&] { conn.rollbackTrans(); });
             if (db::isChangedElsewhere(e)) {
                 conflict = true;
                 return;
@@ -553,9 +570,6 @@ void frm_FixWorkorders::cmd_OK_Click() {
             throw AppError(e.number(), e.description() +
                                            QStringLiteral("\n\nNothing was saved. Refused: ") +
                                            failed);
-        } catch (...) {
-            ignoreErrors([&] { conn.rollbackTrans(); });
-            throw;
         }
     });
     if (conflict) {

@@ -27,7 +27,12 @@ class frm_FixWorkorders : public ui::Screen {
     Q_OBJECT
 
 public:
-    explicit frm_FixWorkorders(QWidget* parent = nullptr);
+    // With onlyTags, the screen shows only those work orders (to put them
+    // right), else every one.
+    explicit frm_FixWorkorders(QWidget* parent = nullptr, const QStringList& onlyTags = {});
+
+    // Whether the logged-in user may correct work orders here (a level above 3).
+    static bool allowed();
     ~frm_FixWorkorders() override;
 
     bool isDirty() const { return mDirty; }
@@ -44,6 +49,7 @@ public:
     QPushButton* cmd_OK = nullptr;
     QPushButton* cmd_Cancel = nullptr;
     QPushButton* cmd_StopReading = nullptr; // shown while the work orders are coming
+    QPushButton* cmd_History = nullptr;     // the current work order's history
     QCalendarWidget* Calendar = nullptr;
     QMenu* mnuKill = nullptr;
     QAction* mnuKillRow = nullptr;
@@ -74,6 +80,7 @@ private:
     void Calendar_KeyPress(int key);
     void mnuKillRow_Click();
     void cmd_OK_Click();
+    void cmd_History_Click();
     // Writes every pending change in one transaction; false when nothing was
     // written (told to the user).
     bool savePending();
@@ -109,4 +116,5 @@ private:
     int mPickerColumn = -1;
     ui::SteppedRead* mRead = nullptr;
     int mQueuedSortColumn = -1; // a header clicked during the read
+    QStringList mOnlyTags;
 };

@@ -6,6 +6,8 @@
 #include <QChartView>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <algorithm>
+#include <functional>
 
 namespace PerformancePrinter {
 namespace {
@@ -13,7 +15,14 @@ namespace {
 constexpr qint32 kPrinterError = 482;
 
 // Shares of the page's width per column; the vendor's name takes the most.
-constexpr int kShares[PerformanceTableModel::ColumnCount] = {6, 2, 2, 2, 2, 2, 3, 3, 3, 3, 2};
+constexpr int kShares[PerformanceTableModel::ColumnCount] = {6, 4, 2, 3, 2, 2, 2,
+                                                             2, 2, 2, 3, 3, 3, 2};
+
+// Rows of the table that fit between top and bottom, at least one so that a
+// page always moves the table on.
+int rowsBetween(int top, int bottom, int rowHeight) {
+    return std::max(1, (bottom - top) / rowHeight);
+}
 
 } // namespace
 
@@ -32,23 +41,26 @@ void print(QPagedPaintDevice& device, const Page& page, const PerformanceTableMo
     QFont headFont = cellFont;
     headFont.setBold(true);
 
-    int y = area.top();
     painter.setFont(titleFont);
     const int titleHeight = painter.fontMetrics().height();
-    painter.drawText(QRect(area.left(), y, area.width(), titleHeight), Qt::AlignLeft, page.title);
     painter.setFont(cellFont);
-    painter.drawText(QRect(area.left(), y, area.width(), titleHeight),
-                     Qt::AlignRight | Qt::AlignBottom, page.period);
-    y += titleHeight + gap;
-
-    // The charts take the lower 45% of the page; the table what is above.
-    const int footerHeight = painter.fontMetrics().height();
+    const int rowHeight = painter.fontMetrics().height();
+    const int footerHeight = rowHeight;
+    // Every page: title, period and the table's header on top, the footer at
+    // the bottom. The first page keeps its lower 45% for the charts.
+    const int firstRowTop = area.top() + titleHeight + gap + 2 * rowHeight;
+    const int footerTop = area.bottom() - footerHeight;
     const int chartHeight = int((area.height() - footerHeight) * 0.45);
-    const int tableBottom = area.bottom() - footerHeight - chartHeight - gap;
+    const int firstTableBottom = footerTop - chartHeight - gap;
+    const int firstPageRows = rowsBetween(firstRowTop, firstTableBottom, rowHeight);
+    const int laterPageRows = rowsBetween(firstRowTop, footerTop - gap, rowHeight);
+    const int rows = model.rowCount();
+    const int pages =
+        rows <= firstPageRows ? 1 : 1 + (rows - firstPageRows + laterPageRows - 1) / laterPageRows;
 
     int total = 0;
-    for (int s : kShares)
-        total += s;
+    for (int share : kShares)
+        total += share;
     QVector<QRect> cells;
     int x = area.left();
     for (int c = 0; c < PerformanceTableModel::ColumnCount; ++c) {
@@ -56,46 +68,63 @@ void print(QPagedPaintDevice& device, const Page& page, const PerformanceTableMo
         cells << QRect(x, 0, w - gap / 2, 0);
         x += w;
     }
-    const int rowHeight = painter.fontMetrics().height();
-    auto drawRow = [&](const std::function<QString(int)>& text,
-                       const std::function<int(int)>& align) {
+    int y = area.top();
+    // A header row is two lines high and wraps its captions, so that none is
+    // cut short; a vendor's row is one line, its texts cut with an ellipsis.
+    auto drawRow = [&](const std::function<QString(int)>& text, bool header) {
+        const int height = header ? 2 * rowHeight : rowHeight;
         for (int c = 0; c < cells.size(); ++c) {
             QRect cell = cells[c];
             cell.setTop(y);
-            cell.setHeight(rowHeight);
-            painter.drawText(
-                cell, align(c) | Qt::AlignVCenter,
-                painter.fontMetrics().elidedText(text(c), Qt::ElideRight, cell.width()));
+            cell.setHeight(height);
+            const int align =
+                c == PerformanceTableModel::VendorName || c == PerformanceTableModel::Approval
+                    ? int(Qt::AlignLeft)
+                    : int(Qt::AlignRight);
+            if (header)
+                painter.drawText(cell, align | Qt::AlignBottom | Qt::TextWordWrap, text(c));
+            else
+                painter.drawText(
+                    cell, align | Qt::AlignVCenter,
+                    painter.fontMetrics().elidedText(text(c), Qt::ElideRight, cell.width()));
         }
-        y += rowHeight;
+        y += height;
     };
-    const auto alignOf = [](int c) { return c == 0 ? int(Qt::AlignLeft) : int(Qt::AlignRight); };
-    painter.setFont(headFont);
-    drawRow([&](int c) { return model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(); },
-            alignOf);
-    painter.drawLine(area.left(), y, area.right(), y);
-    painter.setFont(cellFont);
+
     int row = 0;
-    const int rows = model.rowCount();
-    while (row < rows && y + 2 * rowHeight <= tableBottom) {
-        drawRow([&](int c) { return model.index(row, c).data().toString(); }, alignOf);
-        ++row;
+    for (int p = 1; p <= pages; ++p) {
+        if (p > 1 && !device.newPage())
+            throw AppError(kPrinterError, QStringLiteral("Printer error"));
+        y = area.top();
+        painter.setFont(titleFont);
+        painter.drawText(QRect(area.left(), y, area.width(), titleHeight), Qt::AlignLeft,
+                         page.title);
+        painter.setFont(cellFont);
+        painter.drawText(QRect(area.left(), y, area.width(), titleHeight),
+                         Qt::AlignRight | Qt::AlignBottom, page.period);
+        y += titleHeight + gap;
+        painter.setFont(headFont);
+        const auto caption = [&](int c) {
+            return model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        };
+        drawRow(caption, true);
+        painter.drawLine(area.left(), y, area.right(), y);
+        painter.setFont(cellFont);
+        const int last = std::min(rows, row + (p == 1 ? firstPageRows : laterPageRows));
+        for (; row < last; ++row)
+            drawRow([&](int c) { return model.index(row, c).data().toString(); }, false);
+
+        if (p == 1) {
+            const int chartTop = firstTableBottom + gap;
+            const int half = (area.width() - gap) / 2;
+            onTime.render(&painter, QRectF(area.left(), chartTop, half, chartHeight));
+            days.render(&painter, QRectF(area.left() + half + gap, chartTop, half, chartHeight));
+        }
+        painter.drawText(QRect(area.left(), footerTop, area.width(), footerHeight), Qt::AlignLeft,
+                         page.footer);
+        painter.drawText(QRect(area.left(), footerTop, area.width(), footerHeight), Qt::AlignRight,
+                         QStringLiteral("Page %1 of %2").arg(p).arg(pages));
     }
-    if (row < rows)
-        drawRow(
-            [&](int c) {
-                return c == 0 ? QStringLiteral("... and %1 more vendors").arg(rows - row)
-                              : QString();
-            },
-            alignOf);
-
-    const int chartTop = tableBottom + gap;
-    const int half = (area.width() - gap) / 2;
-    onTime.render(&painter, QRectF(area.left(), chartTop, half, chartHeight));
-    days.render(&painter, QRectF(area.left() + half + gap, chartTop, half, chartHeight));
-
-    painter.drawText(QRect(area.left(), area.bottom() - footerHeight, area.width(), footerHeight),
-                     Qt::AlignLeft, page.footer);
     if (!painter.end())
         throw AppError(kPrinterError, QStringLiteral("Printer error"));
 }

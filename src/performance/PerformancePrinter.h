@@ -6,9 +6,10 @@ class PerformanceTableModel;
 class QChartView;
 class QPagedPaintDevice;
 
-// The vendor performance table and its two charts on one landscape page:
-// the title and period on top, the table (as many vendors as fit, with a note
-// of how many did not), the charts side by side below it.
+// The vendor performance table and its two charts on landscape pages: every
+// page has the title, period and the table's header on top and the footer
+// with the page number below; the first page has the charts side by side
+// under the table, and the vendors that do not fit go on the pages after it.
 namespace PerformancePrinter {
 
 struct Page {

@@ -2,22 +2,17 @@
 
 #include "platform/Locale.h"
 
+#include <QColor>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
-const char* const kCaptions[] = {"Vendor",
-                                 "Closed",
-                                 "On time",
-                                 "Promised days",
-                                 "Mean days",
-                                 "Median days",
-                                 "90th percentile days",
-                                 "Quoted",
-                                 "Final",
-                                 "Overrun",
-                                 "Overrun %"};
+const char* const kCaptions[] = {
+    "Vendor",   "Approval",      "Closed",    "On time",     "Still out late",
+    "Left out", "Promised days", "Mean days", "Median days", "90th percentile days",
+    "Quoted",   "Final",         "Overrun",   "Overrun %"};
 
 template <typename T> QVariant optional(const std::optional<T>& v) {
     return v ? QVariant(*v) : QVariant();
@@ -52,6 +47,13 @@ int PerformanceTableModel::closedShown() const {
     return n;
 }
 
+int PerformanceTableModel::leftOutShown() const {
+    int n = 0;
+    for (int i : mShown)
+        n += int(mVendors.at(i).leftOut.size());
+    return n;
+}
+
 void PerformanceTableModel::rebuild() {
     beginResetModel();
     mShown.clear();
@@ -69,7 +71,7 @@ void PerformanceTableModel::rebuild() {
             return kb.isNull();
         if (ka.isNull())
             return false;
-        if (mSortColumn == VendorName) {
+        if (mSortColumn == VendorName || mSortColumn == Approval) {
             const int c = ka.toString().compare(kb.toString(), Qt::CaseInsensitive);
             return descending ? c > 0 : c < 0;
         }
@@ -92,10 +94,18 @@ QVariant PerformanceTableModel::value(const VendorPerformance::Vendor& v, int co
     switch (column) {
     case VendorName:
         return v.name;
+    case Approval: {
+        const QString approval = VendorApproval::text(v.approval, v.approvedThrough);
+        return approval.isEmpty() ? QVariant() : QVariant(approval);
+    }
     case Closed:
         return f.closed;
     case OnTime:
         return optional(f.onTimeRate);
+    case StillOutLate:
+        return f.stillOutLate;
+    case LeftOut:
+        return int(v.leftOut.size());
     case PromisedDays:
         return optional(v.promisedDays);
     case MeanDays:
@@ -123,11 +133,20 @@ QString PerformanceTableModel::text(const VendorPerformance::Vendor& v, int colu
         return QString();
     switch (column) {
     case VendorName:
+    case Approval:
         return x.toString();
     case Closed:
+    case StillOutLate:
+    case LeftOut:
     case PromisedDays:
         return mLocale.toString(x.toInt());
-    case OnTime:
+    case OnTime: {
+        // The base shows how much the rate rests on.
+        const VendorStats::Figures& f = v.figures;
+        return QStringLiteral("%1 of %2, %3%")
+            .arg(mLocale.toString(f.onTime), mLocale.toString(f.promised + f.stillOutLate),
+                 mLocale.toString(x.toDouble() * 100, 'f', 0));
+    }
     case OverrunRate:
         return mLocale.toString(x.toDouble() * 100, 'f', 1) + QLatin1Char('%');
     case MeanDays:
@@ -144,9 +163,10 @@ QString PerformanceTableModel::text(const VendorPerformance::Vendor& v, int colu
 
 XlsxWriter::Table PerformanceTableModel::sheet() const {
     using XlsxWriter::Kind;
-    const Kind kinds[] = {Kind::Text,    Kind::Integer, Kind::Percent, Kind::Integer,
-                          Kind::Decimal, Kind::Decimal, Kind::Decimal, Kind::Money,
-                          Kind::Money,   Kind::Money,   Kind::Percent};
+    const Kind kinds[] = {Kind::Text,    Kind::Text,    Kind::Integer, Kind::Percent, Kind::Integer,
+                          Kind::Integer, Kind::Integer, Kind::Decimal, Kind::Decimal, Kind::Decimal,
+                          Kind::Money,   Kind::Money,   Kind::Money,   Kind::Percent};
+    static_assert(std::size(kinds) == ColumnCount);
     XlsxWriter::Table table;
     for (int c = 0; c < ColumnCount; ++c)
         table.columns.append({QString::fromLatin1(kCaptions[c]), kinds[c]});
@@ -182,8 +202,15 @@ QVariant PerformanceTableModel::data(const QModelIndex& index, int role) const {
     case Qt::UserRole:
         return value(v, index.column());
     case Qt::TextAlignmentRole:
-        return index.column() == VendorName ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
-                                            : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return index.column() == VendorName || index.column() == Approval
+                   ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                   : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+        // A vendor that may no longer be sent work stands out.
+        return index.column() == Approval && (v.approval == VendorApproval::State::Lapsed ||
+                                              v.approval == VendorApproval::State::NotApproved)
+                   ? QVariant(QColor(Qt::red))
+                   : QVariant();
     default:
         return {};
     }

@@ -18,8 +18,11 @@ class PerformanceTableModel : public QAbstractTableModel {
 public:
     enum Column {
         VendorName,
+        Approval,
         Closed,
         OnTime,
+        StillOutLate,
+        LeftOut,
         PromisedDays,
         MeanDays,
         MedianDays,
@@ -40,6 +43,8 @@ public:
     const VendorPerformance::Vendor& vendorAt(int row) const;
     int vendorCount() const { return int(mVendors.size()); }
     int closedShown() const;
+    // The work orders of the vendors shown that the figures leave out.
+    int leftOutShown() const;
 
     // The table as shown, for a workbook and, as the grid shows its texts,
     // for a comma-separated file.

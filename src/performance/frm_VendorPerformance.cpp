@@ -6,6 +6,7 @@
 #include "core/AppState.h"
 #include "core/ErrorReporting.h"
 #include "hostdb/SharedConnection.h"
+#include "maintenance/frm_FixWorkorders.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
 #include "platform/db/Connection.h"
@@ -20,9 +21,11 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QListWidget>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
@@ -130,8 +133,38 @@ void frm_VendorPerformance::createControls() {
     auto* charts = new QSplitter(Qt::Vertical, this);
     charts->addWidget(chart_OnTime);
     charts->addWidget(chart_Days);
+    lbl_Approvals = new QLabel(this);
+    lbl_Approvals->setObjectName(QStringLiteral("lbl_Approvals"));
+    lbl_Approvals->setWordWrap(true);
+    lbl_Approvals->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0);"));
+    lst_StillOut = new QListWidget(this);
+    lst_StillOut->setObjectName(QStringLiteral("lst_StillOut"));
+    lst_LeftOut = new QListWidget(this);
+    lst_LeftOut->setObjectName(QStringLiteral("lst_LeftOut"));
+    cmd_FixLeftOut = new QPushButton(QStringLiteral("&Correct in Fix Workorders..."), this);
+    cmd_FixLeftOut->setObjectName(QStringLiteral("cmd_FixLeftOut"));
+    cmd_FixLeftOut->setAutoDefault(false);
+    cmd_FixLeftOut->setEnabled(false);
+    connect(cmd_FixLeftOut, &QPushButton::clicked, this,
+            &frm_VendorPerformance::cmd_FixLeftOut_Click);
+    auto* lists = new QWidget(this);
+    auto* listsLayout = new QGridLayout(lists);
+    listsLayout->setContentsMargins(0, 0, 0, 0);
+    listsLayout->addWidget(
+        new QLabel(QStringLiteral("Still out past the promised return (selected vendor):"), lists),
+        0, 0);
+    listsLayout->addWidget(
+        new QLabel(QStringLiteral("Left out of the figures, to be corrected:"), lists), 0, 1);
+    listsLayout->addWidget(lst_StillOut, 1, 0);
+    listsLayout->addWidget(lst_LeftOut, 1, 1);
+    listsLayout->addWidget(cmd_FixLeftOut, 2, 1, Qt::AlignRight);
+    auto* table = new QSplitter(Qt::Vertical, this);
+    table->addWidget(Grid);
+    table->addWidget(lists);
+    table->setStretchFactor(0, 3);
+    table->setStretchFactor(1, 1);
     auto* split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(Grid);
+    split->addWidget(table);
     split->addWidget(charts);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
@@ -139,6 +172,7 @@ void frm_VendorPerformance::createControls() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(lbl_Status);
+    layout->addWidget(lbl_Approvals);
     layout->addWidget(split, 1);
     showCharts();
 }
@@ -200,7 +234,12 @@ void frm_VendorPerformance::showCharts() {
         lbl_Status->setText(QStringLiteral("%1 vendors, %2 closed work orders received %3")
                                 .arg(mModel->rowCount())
                                 .arg(Locale::userLocale().toString(mModel->closedShown()))
-                                .arg(periodText(dt_From->date(), dt_To->date())));
+                                .arg(periodText(dt_From->date(), dt_To->date())) +
+                            (mModel->leftOutShown() > 0
+                                 ? QStringLiteral("; %1 left out that cannot be right")
+                                       .arg(Locale::userLocale().toString(mModel->leftOutShown()))
+                                 : QString()));
+    showLeftOutAndApprovals();
     QVector<const VendorPerformance::Vendor*> shown;
     for (int r = 0; r < mModel->rowCount(); ++r)
         shown << &mModel->vendorAt(r);
@@ -217,10 +256,59 @@ void frm_VendorPerformance::showCharts() {
     showDaysOf(row);
 }
 
+void frm_VendorPerformance::showLeftOutAndApprovals() {
+    lst_LeftOut->clear();
+    QStringList approvals;
+    for (int r = 0; r < mModel->rowCount(); ++r) {
+        const VendorPerformance::Vendor& v = mModel->vendorAt(r);
+        for (const VendorPerformance::Unmeasured& u : v.leftOut) {
+            auto* item = new QListWidgetItem(QStringLiteral("%1: %2 (%3), %4")
+                                                 .arg(v.name,
+                                                      u.workOrderNumber.isEmpty()
+                                                          ? QStringLiteral("no number")
+                                                          : u.workOrderNumber,
+                                                      u.asset, u.reason),
+                                             lst_LeftOut);
+            item->setData(Qt::UserRole, u.wTag);
+        }
+        if (v.approval == VendorApproval::State::Lapsed ||
+            v.approval == VendorApproval::State::EndsSoon)
+            approvals << v.name + QStringLiteral(" (") +
+                             VendorApproval::text(v.approval, v.approvedThrough) + QLatin1Char(')');
+    }
+    cmd_FixLeftOut->setEnabled(lst_LeftOut->count() > 0 && frm_FixWorkorders::allowed());
+    lbl_Approvals->setText(approvals.isEmpty() ? QString()
+                                               : QStringLiteral("Approvals lapsed or ending: ") +
+                                                     approvals.join(QStringLiteral("; ")));
+    lbl_Approvals->setVisible(!approvals.isEmpty());
+}
+
+void frm_VendorPerformance::cmd_FixLeftOut_Click() {
+    reportErrors("frm_VendorPerformance.cmd_FixLeftOut_Click", [&] {
+        if (!frm_FixWorkorders::allowed())
+            return;
+        QStringList tags;
+        for (int i = 0; i < lst_LeftOut->count(); ++i)
+            tags << lst_LeftOut->item(i)->data(Qt::UserRole).toString();
+        if (tags.isEmpty())
+            return;
+        frm_FixWorkorders fix(this, tags);
+        ui::execModal(fix);
+        ReadFigures();
+    });
+}
+
 void frm_VendorPerformance::showDaysOf(int row) {
     const VendorPerformance::Vendor* vendor =
         row >= 0 && row < mModel->rowCount() ? &mModel->vendorAt(row) : nullptr;
     mChartedTag = vendor ? vendor->vTag : QString();
+    lst_StillOut->clear();
+    if (vendor)
+        for (const VendorPerformance::LateOrder& o : vendor->stillOut)
+            lst_StillOut->addItem(QStringLiteral("%1 (%2): still out, %3 days late")
+                                      .arg(o.workOrderNumber.isEmpty() ? QStringLiteral("no number")
+                                                                       : o.workOrderNumber,
+                                           o.asset, Locale::userLocale().toString(o.daysLate)));
     QChart* old = chart_Days->chart();
     chart_Days->setChart(PerformanceCharts::daysChart(vendor));
     delete old;

@@ -11,6 +11,7 @@ class QChartView;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
+class QListWidget;
 class QPrinter;
 class QPushButton;
 class QTableView;
@@ -41,6 +42,10 @@ public:
     QTableView* Grid;
     QChartView* chart_OnTime;
     QChartView* chart_Days;
+    QLabel* lbl_Approvals;       // the shown vendors whose approval lapsed or ends soon
+    QListWidget* lst_StillOut;   // the selected vendor's work orders still out past promise
+    QListWidget* lst_LeftOut;    // the shown vendors' work orders the figures leave out
+    QPushButton* cmd_FixLeftOut; // opens those in Fix Workorders
 
     PerformanceTableModel& model() const { return *mModel; }
     bool isReading() const { return mReading; }
@@ -61,11 +66,13 @@ public Q_SLOTS:
     void cmd_Print_Click();
     void cmd_Pdf_Click();
     void cmd_Export_Click();
+    void cmd_FixLeftOut_Click();
 
 private:
     void createControls();
     void showCharts();
     void showDaysOf(int row);
+    void showLeftOutAndApprovals();
     void setCommandsEnabled(bool enabled);
 
     PerformanceTableModel* mModel;

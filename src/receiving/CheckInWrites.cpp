@@ -1,7 +1,9 @@
 #include "CheckInWrites.h"
 
 #include "core/AppState.h"
+#include "hostdb/WorkOrderHistory.h"
 #include "platform/db/Connection.h"
+#include "platform/db/GuardedWrite.h"
 
 namespace CheckIn {
 namespace {
@@ -34,6 +36,7 @@ Statements closeStatements(const QList<Row>& rows, const ReceivingSql::CloseData
             out.status << ReceivingSql::CloseStatusStatement(status.segregate, status.field,
                                                              status.phrase, row.mtag);
         out.workOrders << ReceivingSql::CloseWorkOrderStatement(data, row.wTag, batch);
+        out.wTags << row.wTag;
     }
     return out;
 }
@@ -42,12 +45,24 @@ Statements closeStatements(const QList<Row>& rows, const ReceivingSql::CloseData
 // known: a work order closed or deleted elsewhere since the list was read
 // shows as a statement that changed nothing, whichever of the batch it is.
 int runClose(db::Connection& conn, const Statements& statements) {
+    WorkOrderHistory::Recording history(conn, statements.wTags,
+                                        QString::fromLatin1(WorkOrderHistory::kCheckIn));
     for (const QString& sql : statements.status)
         runStatement(conn, sql);
     for (int i = 0; i < statements.workOrders.size(); ++i)
         if (runStatement(conn, statements.workOrders.at(i)) != 1)
             return i;
+    history.write();
     return -1;
+}
+
+void writeNotes(db::Connection& conn, const QString& wTag, const QString& notes,
+                const QVariant& notesAsRead) {
+    WorkOrderHistory::writeRecorded(
+        conn, {wTag}, QString::fromLatin1(WorkOrderHistory::kUpdateNotes), [&] {
+            db::executeGuarded(conn, ReceivingSql::Update_WO(notes, wTag),
+                               {{QStringLiteral("notes"), notesAsRead}});
+        });
 }
 
 bool runOneRow(db::Connection& conn, const QString& sql) {

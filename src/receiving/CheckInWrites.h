@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 namespace db {
@@ -33,6 +34,7 @@ struct Row {
 struct Statements {
     QStringList status;     // one per row when the status update is on
     QStringList workOrders; // one per row
+    QStringList wTags;      // the rows' work orders, in the same order
 };
 
 // The statements for the rows, the same close data for every row. In a batch
@@ -44,11 +46,17 @@ Statements closeStatements(const QList<Row>& rows, const ReceivingSql::CloseData
 // work-order statement. Stops at the first that did not change exactly one
 // row (its work order was closed or deleted elsewhere since the list was
 // read) and gives its row's index: the caller rolls the click back. -1 when
-// every work order was closed.
+// every work order was closed, and then their history is written too.
 int runClose(db::Connection& conn, const Statements& statements);
 
 // Runs one statement of a click; true when it changed exactly one row.
 bool runOneRow(db::Connection& conn, const QString& sql);
+
+// Writes a work order's notes where they still read as the screen read them
+// (db::executeGuarded's refusal otherwise), with their history, in one
+// transaction of its own on conn.
+void writeNotes(db::Connection& conn, const QString& wTag, const QString& notes,
+                const QVariant& notesAsRead);
 
 // For tests: called after every statement a click has run, before the next.
 void setAfterStatementHook(std::function<void(const QString& sql)> hook);

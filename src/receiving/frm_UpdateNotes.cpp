@@ -1,5 +1,6 @@
 #include "frm_UpdateNotes.h"
 
+#include "CheckInWrites.h"
 #include "OpenWorkOrderList.h"
 #include "OpenWorkOrderModel.h"
 #include "ReceivingPictures.h"
@@ -10,6 +11,7 @@
 #include "core/ErrorReporting.h"
 #include "core/VbConvert.h"
 #include "core/WindowMetrics.h"
+#include "history/frm_WorkOrderHistory.h"
 #include "hostdb/SharedConnection.h"
 #include "hostdb/WindowPlacement.h"
 #include "platform/db/Connection.h"
@@ -64,7 +66,15 @@ void frm_UpdateNotes::buildControls() {
     layout->addWidget(openItems, 1);
     layout->addWidget(lbl_AssetNumber);
     layout->addWidget(notes);
-    layout->addWidget(cmd_Update, 0, Qt::AlignRight);
+    cmd_History = new QPushButton(QStringLiteral("&History..."));
+    cmd_History->setObjectName(QStringLiteral("cmd_History"));
+    cmd_History->setAutoDefault(false);
+    cmd_History->setMinimumSize(130, 36);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmd_History);
+    buttons->addWidget(cmd_Update);
+    layout->addLayout(buttons);
     // A fixed border: the screen keeps its size.
     setFixedSize(920, 600);
 
@@ -80,6 +90,11 @@ void frm_UpdateNotes::buildControls() {
                      [&] { notesChanged(); });
     });
     connect(cmd_Update, &QPushButton::clicked, this, &frm_UpdateNotes::cmd_Update_Click);
+    connect(cmd_History, &QPushButton::clicked, this, [this] {
+        showWorkOrderHistory(this, selectedTag(),
+                             QStringLiteral("Work order ") + selectedWorkOrderNumber(),
+                             "frm_UpdateNotes.cmd_History_Click");
+    });
     txtFields5->installEventFilter(this);
 }
 
@@ -241,9 +256,7 @@ bool frm_UpdateNotes::Update_WO(const QString& location) {
     reportErrors(location, [&] {
         const QString notes = txtFields5->toPlainText();
         try {
-            db::executeGuarded(hostdb::sharedConnection(),
-                               ReceivingSql::Update_WO(notes, mBoundTag),
-                               {{QStringLiteral("notes"), mBoundNotes}});
+            CheckIn::writeNotes(hostdb::sharedConnection(), mBoundTag, notes, mBoundNotes);
         } catch (const db::DbError& e) {
             if (!db::isChangedElsewhere(e))
                 throw;

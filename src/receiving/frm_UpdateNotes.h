@@ -22,6 +22,7 @@ public:
 
     QPlainTextEdit* txtFields5 = nullptr; // Notes
     QPushButton* cmd_Update = nullptr;
+    QPushButton* cmd_History = nullptr; // the selected work order's history
 
     void done(int result) override;
     void reject() override;

@@ -174,6 +174,23 @@ const Column kOptionColumns[] = {
     {"UserFAX", "Char (22)"},
 };
 
+// The return date first promised when an item was shipped, kept apart from
+// the work order's own date, which may be corrected later.
+const Column kPromisedReturnColumns[] = {
+    {"wTag", "Char (38) primary key"},
+    {"ExpRtnDate", "Date"},
+};
+
+// One row per column of a work order changed by the program: the work order,
+// the column, its value before and after (as text, null for none) and the
+// screen that changed it; who and when are the audit columns the database
+// fills in.
+const Column kHistoryColumns[] = {
+    {"hTag", "Char (38) primary key"},    {"wTag", "Char (38) not null"},
+    {"ColumnName", "Char (64) not null"}, {"OldValue", "Long varchar"},
+    {"NewValue", "Long varchar"},         {"Screen", "Char (64)"},
+};
+
 struct Preset {
     const char* column;
     const char* value;
@@ -223,6 +240,38 @@ QString optionsCreateBatch() {
 
 QString vendorsGrant() {
     return QStringLiteral("GRANT update, insert, select, delete on ODQ_Vendors to public");
+}
+
+QString promisedReturnsCreateBatch() {
+    return createBatch("Create table ODQ_PromisedReturns (", kPromisedReturnColumns,
+                       "comment on table ODQ_PromisedReturns is \"Sendaway\"");
+}
+
+QString historyCreateBatch() {
+    return createBatch("Create table ODQ_WorkOrderHistory (", kHistoryColumns,
+                       "comment on table ODQ_WorkOrderHistory is \"Sendaway\"");
+}
+
+QString promisedReturnsGrant() {
+    return QStringLiteral("GRANT insert, select on ODQ_PromisedReturns to public");
+}
+
+QString historyGrant() {
+    return QStringLiteral("GRANT insert, select on ODQ_WorkOrderHistory to public");
+}
+
+QString historyIndex() {
+    return QStringLiteral("create index if not exists ODQ_WorkOrderHistory_WorkOrder on "
+                          "qv.ODQ_WorkOrderHistory (wTag)");
+}
+
+QStringList historyTables() {
+    return {promisedReturnsCreateBatch(), promisedReturnsGrant(), historyCreateBatch(),
+            historyGrant(), historyIndex()};
+}
+
+QStringList historyTableNames() {
+    return {QStringLiteral("ODQ_PromisedReturns"), QStringLiteral("ODQ_WorkOrderHistory")};
 }
 
 QString workOrdersGrant() {
@@ -293,7 +342,7 @@ QStringList freshInstallation() {
     return QStringList{vendorsCreateBatch(), vendorsGrant(),       workOrdersCreateBatch(),
                        workOrdersGrant(),    optionsCreateBatch(), optionsGrant(),
                        optionsPresetInsert()} +
-           workOrdersIndexes();
+           workOrdersIndexes() + historyTables();
 }
 
 QString optionsGrant() {

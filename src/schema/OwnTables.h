@@ -33,8 +33,21 @@ QString workOrdersOpenTwice();
 // The names of the indexes the work orders have ("iname").
 QString workOrdersIndexesPresent();
 
+// The tables that keep what a work order was like before it changed: the
+// return date first promised at shipping, and every change the program made
+// (inserted only: everybody may read and add, nobody may change a row). Their
+// create batches, grants and index, in order; and the tables' names.
+QString promisedReturnsCreateBatch();
+QString historyCreateBatch();
+QString promisedReturnsGrant();
+QString historyGrant();
+QString historyIndex();
+QStringList historyTables();
+QStringList historyTableNames();
+
 // Everything the system manager runs on a new installation, in order: each
-// table's create batch and grant, the preset options row and the indexes.
+// table's create batch and grant, the preset options row, the indexes and the
+// history tables.
 QStringList freshInstallation();
 
 QString optionsDrop();

@@ -2,6 +2,7 @@
 
 #include "ShippingRules.h"
 #include "core/ErrorReporting.h"
+#include "hostdb/WorkOrderHistory.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/DbError.h"
@@ -125,7 +126,17 @@ Result save(db::Connection& conn, const Shipment& shipment, const Proposals& pro
         }
         if (afterCheckHook())
             afterCheckHook()();
+        QStringList tags;
+        QList<QPair<QString, QDate>> promises;
+        for (const ShippingSql::ShipmentItem& item : shipment.items) {
+            tags << item.wTag;
+            promises << qMakePair(item.wTag, item.expRtnDate);
+        }
+        WorkOrderHistory::Recording history(conn, tags,
+                                            QString::fromLatin1(WorkOrderHistory::kShipping));
         conn.execute(result.batch);
+        WorkOrderHistory::keepFirstPromises(conn, promises);
+        history.write();
         conn.commitTrans();
         return result;
     } catch (const db::DbError& e) {

@@ -38,6 +38,12 @@ QString Populate_Vendors() {
                           "name, city, state");
 }
 
+QString VendorApproval(const QString& vTag) {
+    return QStringLiteral("Select VendorApproved, AuditValidThrough from qv.ODQ_Vendors where "
+                          "vTag = ") +
+           SQLQuoted(vTag);
+}
+
 QString UUT_List(const QStringList& assetNumbers) {
     QStringList items;
     for (const QString& asset : assetNumbers)

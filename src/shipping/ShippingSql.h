@@ -19,6 +19,9 @@ namespace ShippingSql {
 // ContractNumber, ..., VendorNotes), ordered by name, city, state.
 QString Populate_Vendors();
 
+// One vendor's approval: VendorApproved and AuditValidThrough.
+QString VendorApproval(const QString& vTag);
+
 // ---- item list
 
 // UUT_List: the asset numbers of the list, each in single quotes, joined by

@@ -250,6 +250,14 @@ QWidget* frm_Ship_Stuff::buildVendorPanel() {
     lbl_TurnAround = new QLabel(QStringLiteral("Turnaround:"), frame);
     lbl_TurnAround->setObjectName(QStringLiteral("lbl_TurnAround"));
     body->addWidget(lbl_TurnAround);
+    // A vendor that may not (or soon may not) be sent work says so as it is
+    // chosen; the user decides.
+    lbl_Approval = new QLabel(frame);
+    lbl_Approval->setObjectName(QStringLiteral("lbl_Approval"));
+    lbl_Approval->setWordWrap(true);
+    lbl_Approval->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0); font-weight: bold;"));
+    lbl_Approval->hide();
+    body->addWidget(lbl_Approval);
 
     auto* buttons = new QHBoxLayout;
     cmd_GetRMA = pictureButton(frame, "cmd_GetRMA", "RMA Hotline");

@@ -69,6 +69,7 @@ public:
     // "Ship to..."
     vendors::VendorListCombo* lb_Vendor;
     QLabel* lbl_TurnAround;
+    QLabel* lbl_Approval; // the chosen vendor's approval, when it lapsed or ends soon
     QToolButton* cmd_GetRMA;
     QToolButton* cmd_SetBackDate;
     QToolButton* cmd_VendorNotes;
@@ -225,6 +226,8 @@ private:
     void setAllControlsEnabled(bool enabled);
     void applyRuleStates();
     void applyVendorButtons();
+    // Tells on the panel whether the chosen vendor's approval holds.
+    void showVendorApproval();
     void flashSaveButton(const QColor& colour);
 
     void setVendorFilterBox(int index, bool checked);

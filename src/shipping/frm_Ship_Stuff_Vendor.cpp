@@ -7,12 +7,15 @@
 #include "core/ErrorReporting.h"
 #include "frm_Ship_Stuff.h"
 #include "hostdb/SharedConnection.h"
+#include "platform/Clock.h"
 #include "platform/Twips.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"
 #include "reports/frm_Notes.h"
 #include "vendors/MapService.h"
 #include "vendors/RecordsetListModel.h"
+#include "vendors/VendorApproval.h"
 #include "vendors/VendorListCombo.h"
 
 #include <QCheckBox>
@@ -120,6 +123,7 @@ void frm_Ship_Stuff::SetFilter() {
         chk_VendorFilter[0]->isChecked(), chk_VendorFilter[1]->isChecked(),
         chk_VendorFilter[2]->isChecked(), chk_VendorFilter[3]->isChecked());
     lbl_TurnAround->setText(QStringLiteral("Turnaround:"));
+    lbl_Approval->hide();
     for (QToolButton* b : {cmd_GetRMA, cmd_VendorWEB, cmd_VendorMap, cmd_SetBackDate})
         b->setEnabled(false);
     if (!rsVendors.isOpen())
@@ -211,6 +215,23 @@ void frm_Ship_Stuff::applyVendorButtons() {
     const QString document = vendorValue(QStringLiteral("VendorDocument")).toString();
     cmd_VendorWEB->setEnabled(!document.isEmpty());
     cmd_VendorWEB->setToolTip(document);
+    showVendorApproval();
+}
+
+void frm_Ship_Stuff::showVendorApproval() {
+    lbl_Approval->hide();
+    reportErrors(location("showVendorApproval"), [&] {
+        db::Recordset rs = hostdb::sharedConnection().openRecordset(
+            ShippingSql::VendorApproval(vendorValue(QStringLiteral("vTag")).toString()));
+        if (rs.eof())
+            return;
+        const QDate validThrough = VendorApproval::dayOf(rs.value(1));
+        const VendorApproval::State state =
+            VendorApproval::on(rs.value(0).toBool(), validThrough, Clock::today());
+        const QString text = VendorApproval::text(state, validThrough);
+        lbl_Approval->setText(text);
+        lbl_Approval->setVisible(!text.isEmpty());
+    });
 }
 
 void frm_Ship_Stuff::cmd_VendorNotes_Click() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VendorApproval.h"
 #include "VendorStats.h"
 
 #include <QDate>
@@ -18,6 +19,24 @@ struct ConnectionInfo;
 // period on items of the user's segregate.
 namespace VendorPerformance {
 
+// An open work order still out past its first promised return.
+struct LateOrder {
+    QString wTag;
+    QString workOrderNumber;
+    QString asset;
+    QDate promised;
+    int daysLate = 0; // days from the promised date to today
+};
+
+// A work order that cannot be measured and is left out of the figures.
+struct Unmeasured {
+    QString wTag;
+    QString workOrderNumber;
+    QString asset;
+    QDate shipped, received;
+    QString reason; // "no ship date", "received before shipped"
+};
+
 struct Vendor {
     QString vTag;
     QString name;
@@ -25,12 +44,18 @@ struct Vendor {
     bool approved = false;
     bool accredited = false;
     std::optional<int> promisedDays; // AvgTimeGone
+    QDate approvedThrough;           // AuditValidThrough; invalid when none
+    VendorApproval::State approval = VendorApproval::State::Holds;
     QVector<VendorStats::DayCount> days;
     VendorStats::Figures figures;
+    QVector<LateOrder> stillOut; // by promised date
+    QVector<Unmeasured> leftOut; // by asset number
 };
 
 // Every vendor, in name order; a vendor without closed work orders in the
-// period has no days and empty figures.
+// period has no days and empty figures. Its open work orders past their
+// promise (before today and not after `to`) count as late; work orders that
+// cannot be measured are left out and listed. Today comes from the Clock.
 QVector<Vendor> Read(db::Connection& conn, const QString& segregate, const QDate& from,
                      const QDate& to);
 

@@ -2,6 +2,8 @@
 
 #include "hostdb/SqlText.h"
 
+#include <algorithm>
+
 namespace VendorPerformanceSql {
 namespace {
 
@@ -9,43 +11,91 @@ QString dateLiteral(const QDate& d) {
     return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
 }
 
+// The work orders on items of the segregate, as a set the engine builds once
+// rather than one look-up in the inventory per order.
+QString ofSegregate(const QString& segregate) {
+    return QStringLiteral(" and ODQ_WorkOrders.mTag in (select mtag from ") + segregate +
+           QStringLiteral(".inventory where I4201 <> '')");
+}
+
+QString promisesJoin(bool firstPromises) {
+    return firstPromises ? QStringLiteral(" left outer join qv.ODQ_PromisedReturns on "
+                                          "ODQ_PromisedReturns.wTag = ODQ_WorkOrders.wTag")
+                         : QString();
+}
+
 } // namespace
 
+QString promisedDate(bool firstPromises) {
+    return firstPromises
+               ? QStringLiteral("isnull(ODQ_PromisedReturns.ExpRtnDate, ODQ_WorkOrders.ExpRtnDate)")
+               : QStringLiteral("ODQ_WorkOrders.ExpRtnDate");
+}
+
 QString closedByVendorAndDays(const QString& segregate, const QDate& from, const QDate& to,
-                              const QString& vTag) {
+                              const QString& vTag, bool firstPromises) {
+    const QString promised = promisedDate(firstPromises);
     const QString days = QStringLiteral("datediff(day, ShipDate, ReceiveDate)");
     const QString both = QStringLiteral("QuotedCost is null or FinalCost is null");
     QString sql =
         QStringLiteral("Select ODQ_WorkOrders.vTag, ") + days +
         QStringLiteral(" 'Days', count(*) 'Closed', "
-                       "sum(case when ExpRtnDate is null then 0 else 1 end) 'Promised', "
-                       "sum(case when ReceiveDate <= ExpRtnDate then 1 else 0 end) 'OnTime', "
+                       "sum(case when ") +
+        promised +
+        QStringLiteral(" is null then 0 else 1 end) 'Promised', "
+                       "sum(case when ReceiveDate <= ") +
+        promised +
+        QStringLiteral(" then 1 else 0 end) 'OnTime', "
                        "sum(isnull(QuotedCost, 0)) 'Quoted', sum(isnull(FinalCost, 0)) 'Final', "
                        "sum(case when ") +
         both +
         QStringLiteral(" then 0 else FinalCost - QuotedCost end) 'Overrun', sum(case when ") +
-        both +
-        QStringLiteral(" then 0 else QuotedCost end) 'OverrunBase' From qv.ODQ_WorkOrders "
-                       // The period first: it rules out most orders at the cost
-                       // of a text comparison.
-                       "where ReceiveDate >= ") +
-        dateLiteral(from) + QStringLiteral(" and ReceiveDate <= ") + dateLiteral(to) +
+        both + QStringLiteral(" then 0 else QuotedCost end) 'OverrunBase' From qv.ODQ_WorkOrders") +
+        promisesJoin(firstPromises) +
+        // The period first: it rules out most orders at the cost of a text
+        // comparison.
+        QStringLiteral(" where ReceiveDate >= ") + dateLiteral(from) +
+        QStringLiteral(" and ReceiveDate <= ") + dateLiteral(to) +
         // Compared through upper() so that the engine reads the period's
         // closed orders in one pass over the table: the open-orders index
         // would fetch nine in ten rows one by one.
-        QStringLiteral(" and upper(WorkOrderStatus) = 'CLOSED' "
-                       // The segregate's items as a set the engine builds once,
-                       // rather than one look-up in the inventory per order.
-                       "and ODQ_WorkOrders.mTag in (select mtag from ") +
-        segregate + QStringLiteral(".inventory where I4201 <> '')");
+        QStringLiteral(" and upper(WorkOrderStatus) = 'CLOSED' and ShipDate is not null and "
+                       "ReceiveDate >= ShipDate") +
+        ofSegregate(segregate);
     if (!vTag.isEmpty())
         sql += QStringLiteral(" and ODQ_WorkOrders.vTag = ") + General::SQLQuoted(vTag);
     return sql + QStringLiteral(" group by ODQ_WorkOrders.vTag, ") + days;
 }
 
+QString stillOutLate(const QString& segregate, const QDate& today, const QDate& to,
+                     bool firstPromises) {
+    const QString promised = promisedDate(firstPromises);
+    const QDate last = std::min(today.addDays(-1), to);
+    return QStringLiteral("Select ODQ_WorkOrders.vTag, ODQ_WorkOrders.wTag, WorkOrderNumber, "
+                          "(select max(I4201) from qv.assetlist where assetlist.mtag = "
+                          "ODQ_WorkOrders.mTag) 'Asset', ") +
+           promised + QStringLiteral(" 'Promised' From qv.ODQ_WorkOrders") +
+           promisesJoin(firstPromises) +
+           QStringLiteral(" where upper(WorkOrderStatus) = 'OPEN' and ShipDate is not null and ") +
+           promised + QStringLiteral(" <= ") + dateLiteral(last) + ofSegregate(segregate) +
+           QStringLiteral(" order by 1, 5");
+}
+
+QString cannotBeRight(const QString& segregate, const QDate& from, const QDate& to) {
+    return QStringLiteral(
+               "Select ODQ_WorkOrders.vTag, ODQ_WorkOrders.wTag, WorkOrderNumber, (select "
+               "max(I4201) from qv.assetlist where assetlist.mtag = ODQ_WorkOrders.mTag) "
+               "'Asset', ShipDate, ReceiveDate, WorkOrderStatus From qv.ODQ_WorkOrders where "
+               "((upper(WorkOrderStatus) = 'CLOSED' and ReceiveDate >= ") +
+           dateLiteral(from) + QStringLiteral(" and ReceiveDate <= ") + dateLiteral(to) +
+           QStringLiteral(" and (ShipDate is null or ReceiveDate < ShipDate)) or "
+                          "(upper(WorkOrderStatus) = 'OPEN' and ShipDate is null))") +
+           ofSegregate(segregate) + QStringLiteral(" order by 1, 4");
+}
+
 QString vendorList() {
     return QStringLiteral("Select vTag, Name, VendorActive, VendorApproved, VendorAccredited, "
-                          "AvgTimeGone From qv.ODQ_Vendors order by Name");
+                          "AvgTimeGone, AuditValidThrough From qv.ODQ_Vendors order by Name");
 }
 
 } // namespace VendorPerformanceSql

@@ -6,14 +6,36 @@
 // The statements behind the vendor performance figures.
 namespace VendorPerformanceSql {
 
+// Where a work order's return was first promised: the date kept at shipping
+// when the installation keeps it (firstPromises), else the work order's own
+// expected return date, the best known promise of a work order shipped
+// before the dates were kept.
+QString promisedDate(bool firstPromises);
+
 // The closed work orders received from `from` to `to` (both days counted) on
 // items of the segregate, counted per vendor and days out of service, with the
-// on-time counts and cost sums of each count (the columns VendorStats::DayCount
-// holds, in its order, after vTag and Days). With a vTag, that vendor's only.
+// on-time counts (against the first promise) and cost sums of each count (the
+// columns VendorStats::DayCount holds, in its order, after vTag and Days).
+// Work orders that cannot be right (no ship date, received before shipped)
+// are left out. With a vTag, that vendor's only.
 QString closedByVendorAndDays(const QString& segregate, const QDate& from, const QDate& to,
-                              const QString& vTag = {});
+                              const QString& vTag = {}, bool firstPromises = false);
 
-// Every vendor with the flags the view filters by and its promised turnaround.
+// The open work orders on items of the segregate that were shipped and are
+// still out past their first promised return date, where that date is before
+// today and not after `to`: vTag, wTag, WorkOrderNumber, asset number, the
+// promised date; by vendor, then promised date.
+QString stillOutLate(const QString& segregate, const QDate& today, const QDate& to,
+                     bool firstPromises);
+
+// The work orders on items of the segregate that cannot be measured: closed
+// ones received in the period without a ship date or before it, open ones
+// without a ship date. vTag, wTag, WorkOrderNumber, asset number, ShipDate,
+// ReceiveDate, WorkOrderStatus; by vendor, then asset number.
+QString cannotBeRight(const QString& segregate, const QDate& from, const QDate& to);
+
+// Every vendor with the flags the view filters by, its promised turnaround
+// and the last day its approval is valid (AuditValidThrough).
 QString vendorList();
 
 } // namespace VendorPerformanceSql

@@ -58,8 +58,9 @@ std::optional<double> percentile(const QVector<DayCount>& counts, double p) {
     return daysAtRank(sorted, rank);
 }
 
-Figures summarise(const QVector<DayCount>& counts) {
+Figures summarise(const QVector<DayCount>& counts, int stillOutLate) {
     Figures f;
+    f.stillOutLate = stillOutLate;
     qint64 withDays = 0;
     double daySum = 0;
     double overrunBase = 0;
@@ -76,8 +77,8 @@ Figures summarise(const QVector<DayCount>& counts) {
             daySum += double(*c.days) * c.closed;
         }
     }
-    if (f.promised > 0)
-        f.onTimeRate = double(f.onTime) / f.promised;
+    if (f.promised + f.stillOutLate > 0)
+        f.onTimeRate = double(f.onTime) / (f.promised + f.stillOutLate);
     if (withDays > 0)
         f.meanDays = daySum / double(withDays);
     f.medianDays = median(counts);

@@ -25,7 +25,10 @@ struct Figures {
     int closed = 0;
     int promised = 0;
     int onTime = 0;
-    std::optional<double> onTimeRate; // onTime / promised; none without promises
+    int stillOutLate = 0; // open work orders past their promised return
+    // onTime / (promised + stillOutLate): an order still out past its promise
+    // is late as surely as one that came back late. None without promises.
+    std::optional<double> onTimeRate;
     std::optional<double> meanDays;
     std::optional<double> medianDays;
     std::optional<double> p90Days;
@@ -45,6 +48,6 @@ std::optional<double> median(const QVector<DayCount>& counts);
 // of days an order really took. None for no days.
 std::optional<double> percentile(const QVector<DayCount>& counts, double p);
 
-Figures summarise(const QVector<DayCount>& counts);
+Figures summarise(const QVector<DayCount>& counts, int stillOutLate = 0);
 
 } // namespace VendorStats

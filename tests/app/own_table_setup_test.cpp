@@ -53,6 +53,8 @@ TEST_F(OwnTables, FirstStartAsksForTheSystemManagerAndCreatesEverything) {
     EXPECT_EQ(sample.title, QStringLiteral("Notice..."));
 
     EXPECT_EQ(ownTablesPresent(), 3);
+    EXPECT_TRUE(tableExists(QStringLiteral("ODQ_WorkOrderHistory")));
+    EXPECT_TRUE(tableExists(QStringLiteral("ODQ_PromisedReturns")));
     EXPECT_EQ(count(QStringLiteral("ODQ_Options")), 1);
     EXPECT_EQ(count(QStringLiteral("ODQ_Vendors")), 0);
     // The work orders' indexes follow their table.
@@ -126,6 +128,50 @@ protected:
         start();
     }
 };
+
+class HistoryTables : public OwnTables {
+protected:
+    void SetUp() override {
+        OwnTables::SetUp();
+        ownseed::seed(*this);
+        QSettings(QStringLiteral("Sendaway"), QStringLiteral("Sendaway"))
+            .remove(QStringLiteral("Declined history tables"));
+        exec(QStringLiteral("DROP TABLE ODQ_WorkOrderHistory"));
+        exec(QStringLiteral("DROP TABLE ODQ_PromisedReturns"));
+    }
+};
+
+// An installation made before work orders had a history is offered the
+// tables; made as the system manager, they are not offered again. Declined,
+// the question does not come back on this workstation.
+TEST_F(HistoryTables, AreOfferedToAnExistingInstallationAndMadeAsTheSystemManager) {
+    script.answer(ui::Answer::Yes);
+    answerManager();
+    start();
+    ASSERT_EQ(script.prompts().size(), 1);
+    EXPECT_TRUE(script.prompts().first().text.contains(QStringLiteral("history")));
+    EXPECT_EQ(script.prompts().first().buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(managerDialogs(), 1);
+    EXPECT_TRUE(tableExists(QStringLiteral("ODQ_WorkOrderHistory")));
+    EXPECT_TRUE(tableExists(QStringLiteral("ODQ_PromisedReturns")));
+    EXPECT_TRUE(appState().gLoggedIn);
+    EXPECT_TRUE(seedIntact());
+    EXPECT_TRUE(errorLocations().isEmpty());
+}
+
+TEST_F(HistoryTables, DeclinedTheyAreNotOfferedAgain) {
+    script.answer(ui::Answer::No);
+    start();
+    EXPECT_EQ(script.prompts().size(), 1);
+    EXPECT_EQ(managerDialogs(), 0);
+    EXPECT_FALSE(tableExists(QStringLiteral("ODQ_WorkOrderHistory")));
+    EXPECT_TRUE(appState().gLoggedIn);
+    resetAppState();
+    start();
+    EXPECT_EQ(script.prompts().size(), 1);
+    QSettings(QStringLiteral("Sendaway"), QStringLiteral("Sendaway"))
+        .remove(QStringLiteral("Declined history tables"));
+}
 
 // An installation made before the indexes existed gets them when the user
 // agrees and the system manager logs in; the next start asks nothing.

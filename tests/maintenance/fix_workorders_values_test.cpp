@@ -235,7 +235,8 @@ TEST_F(FixWorkordersValues, ASecondClickWhileTheSaveRunsDoesNothing) {
     typeInto(cell("WO-1001", "RMA"), QStringLiteral("R-2"));
     int saves = 0;
     appState().gConn->setStatementLogger([&](const QString& sql) {
-        if (!sql.contains(QStringLiteral("RMA")))
+        // The save's update; the history reads the column too.
+        if (!sql.contains(QStringLiteral("set RMA")))
             return;
         ++saves;
         // A click that comes in while the first one writes: the button is

@@ -79,6 +79,15 @@ QVector<Query> screenQueries() {
         {"vendor performance of one vendor", demoUid,
          VendorPerformanceSql::closedByVendorAndDays(qv, QDate(2023, 1, 1), today,
                                                      QString::fromLatin1(ownseed::kOrvik))},
+        {"vendor performance against first promises", lab1Uid,
+         VendorPerformanceSql::closedByVendorAndDays(lab1, QDate(2023, 1, 1), today, QString(),
+                                                     true)},
+        {"work orders still out late", lab1Uid,
+         VendorPerformanceSql::stillOutLate(lab1, today, today, true)},
+        {"work orders still out late, every segregate", demoUid,
+         VendorPerformanceSql::stillOutLate(qv, today, today, false)},
+        {"a vendor's approval", lab1Uid,
+         ShippingSql::VendorApproval(QString::fromLatin1(ownseed::kAcme))},
     };
     for (const auto entry :
          {ShippingSql::PickerEntry::AllItems, ShippingSql::PickerEntry::Overdue,

@@ -2,6 +2,7 @@
 // figures read as the program reads them, prompts answered by a script.
 
 #include "core/AppState.h"
+#include "maintenance/frm_FixWorkorders.h"
 #include "performance/PerformanceTableModel.h"
 #include "performance/frm_VendorPerformance.h"
 #include "platform/Locale.h"
@@ -21,7 +22,9 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -108,11 +111,15 @@ TEST_F(PerformanceScreen, OpensOnThisYearWithEveryVendorsFigures) {
     EXPECT_EQ(vendorsShown(), (QStringList{"Acme Calibration Labs", "O'Brien Instruments",
                                            "Orvik Service Center", "Zenith Metrology"}));
     EXPECT_EQ(rowTexts(rowOf(QStringLiteral("Zenith Metrology"))),
-              (QStringList{"Zenith Metrology", "2", "50.0%", "", "6.0", "6", "8", "$200.00",
-                           "$150.00", "$50.00", "50.0%"}));
+              (QStringList{"Zenith Metrology", "Not approved", "2", "1 of 2, 50%", "0", "0", "",
+                           "6.0", "6", "8", "$200.00", "$150.00", "$50.00", "50.0%"}));
     // A vendor without closed work orders in the period: listed, no figures.
     EXPECT_EQ(rowTexts(rowOf(QStringLiteral("O'Brien Instruments"))),
-              (QStringList{"O'Brien Instruments", "0", "", "", "", "", "", "", "", "", ""}));
+              (QStringList{"O'Brien Instruments", "Not approved", "0", "", "0", "0", "", "", "", "",
+                           "", "", "", ""}));
+    // Acme's WO-1001 was promised for yesterday and is still out.
+    EXPECT_EQ(rowTexts(rowOf(QStringLiteral("Acme Calibration Labs"))).mid(2, 3),
+              (QStringList{"1", "0 of 2, 0%", "1"}));
     EXPECT_TRUE(screen().lbl_Status->text().startsWith(QStringLiteral("4 vendors, ")));
     EXPECT_TRUE(screen().cmd_Export->isEnabled());
     EXPECT_TRUE(errorLocations().isEmpty());
@@ -175,16 +182,18 @@ TEST_F(PerformanceScreen, TheTableExportsToAWorkbookWithTypedCells) {
     const QJsonObject sheet = readXlsx(file, &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(sheet["frozen"].toString(), QStringLiteral("A2"));
-    EXPECT_EQ(sheet["filter"].toString(), QStringLiteral("A1:K4"));
+    EXPECT_EQ(sheet["filter"].toString(), QStringLiteral("A1:N4"));
     const QJsonArray rows = sheet["rows"].toArray();
     ASSERT_EQ(rows.size(), 4);
     const QJsonArray zenith = rows.at(3).toArray();
+    ASSERT_EQ(zenith.size(), PerformanceTableModel::ColumnCount);
     EXPECT_EQ(zenith.at(0).toObject()["value"].toString(), QStringLiteral("Zenith Metrology"));
-    EXPECT_DOUBLE_EQ(zenith.at(2).toObject()["value"].toDouble(), 0.5);
-    EXPECT_EQ(zenith.at(2).toObject()["format"].toString(), QStringLiteral("0.0%"));
-    EXPECT_TRUE(zenith.at(3).toObject()["value"].isNull());
-    EXPECT_DOUBLE_EQ(zenith.at(7).toObject()["value"].toDouble(), 200.0);
-    EXPECT_EQ(zenith.at(7).toObject()["format"].toString(),
+    EXPECT_EQ(zenith.at(1).toObject()["value"].toString(), QStringLiteral("Not approved"));
+    EXPECT_DOUBLE_EQ(zenith.at(3).toObject()["value"].toDouble(), 0.5);
+    EXPECT_EQ(zenith.at(3).toObject()["format"].toString(), QStringLiteral("0.0%"));
+    EXPECT_TRUE(zenith.at(6).toObject()["value"].isNull());
+    EXPECT_DOUBLE_EQ(zenith.at(10).toObject()["value"].toDouble(), 200.0);
+    EXPECT_EQ(zenith.at(10).toObject()["format"].toString(),
               QStringLiteral("\"$\"#,##0.00;-\"$\"#,##0.00"));
 }
 
@@ -203,13 +212,14 @@ TEST_F(PerformanceScreen, TheTableExportsToACommaSeparatedFileAsShown) {
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 4); // captions, two vendors, the empty end
-    EXPECT_EQ(lines[0], QStringLiteral("\"Vendor\",\"Closed\",\"On time\","
+    EXPECT_EQ(lines[0], QStringLiteral("\"Vendor\",\"Approval\",\"Closed\",\"On time\","
+                                       "\"Still out late\",\"Left out\","
                                        "\"Promised days\",\"Mean days\","
                                        "\"Median days\",\"90th percentile days\","
                                        "\"Quoted\",\"Final\",\"Overrun\","
                                        "\"Overrun %\""));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"Acme Calibration Labs\",")));
-    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("\"Orvik Service Center\",\"0\"")));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("\"Orvik Service Center\",\"\",\"0\"")));
 }
 
 TEST_F(PerformanceScreen, TableAndChartsGoToOnePdfPage) {
@@ -246,6 +256,120 @@ TEST_F(PerformanceScreen, PrintGoesToThePrinterTheUserAccepts) {
     screen().cmd_Print->click();
     EXPECT_EQ(errorLocations(),
               QStringList{QStringLiteral("frm_VendorPerformance.cmd_Print_Click")});
+}
+
+// Zenith also has an item still out past its promise and a record received
+// before it was shipped: the first is late, the second left out and listed
+// for correction, which only a user allowed into Fix Workorders may open.
+TEST_F(PerformanceScreen, LateOrdersAndRecordsLeftOutAreListed) {
+    {
+        db::Connection qv;
+        qv.open(ownseed::login(hoststub::kSystemManagerUid));
+        qv.execute(QStringLiteral("Insert into qv.ODQ_WorkOrders (wTag, vTag, mTag, "
+                                  "WorkOrderStatus, WorkOrderNumber, ShipDate, ExpRtnDate) "
+                                  "values ('{Z3}', ?, ?, 'Open', 'WO-Z3', '2024-02-01', "
+                                  "'2024-03-05')"),
+                   {QString::fromLatin1(ownseed::kZenith),
+                    ownseed::mtagOf(*this, QStringLiteral("L1-0004"))});
+        qv.execute(QStringLiteral("Insert into qv.ODQ_WorkOrders (wTag, vTag, mTag, "
+                                  "WorkOrderStatus, WorkOrderNumber, ShipDate, ReceiveDate) "
+                                  "values ('{Z4}', ?, ?, 'Closed', 'WO-Z4', '2024-02-10', "
+                                  "'2024-02-03')"),
+                   {QString::fromLatin1(ownseed::kZenith),
+                    ownseed::mtagOf(*this, QStringLiteral("L1-0003"))});
+    }
+    const int zenith = rowOf(QStringLiteral("Zenith Metrology"));
+    ASSERT_GE(zenith, 0);
+    EXPECT_EQ(rowTexts(zenith).mid(2, 4), (QStringList{"2", "1 of 3, 33%", "1", "1"}));
+    screen().Grid->selectRow(zenith);
+    ASSERT_EQ(screen().lst_StillOut->count(), 1);
+    EXPECT_EQ(screen().lst_StillOut->item(0)->text(),
+              QStringLiteral("WO-Z3 (L1-0004): still out, 10 days late"));
+    ASSERT_EQ(screen().lst_LeftOut->count(), 1);
+    EXPECT_EQ(screen().lst_LeftOut->item(0)->text(),
+              QStringLiteral("Zenith Metrology: WO-Z4 (L1-0003), received before shipped"));
+    EXPECT_TRUE(
+        screen().lbl_Status->text().endsWith(QStringLiteral("; 1 left out that cannot be right")));
+    EXPECT_FALSE(screen().cmd_FixLeftOut->isEnabled()); // level 2
+
+    mScreen.reset();
+    ownseed::logInAs(hoststub::kDemoUid);
+    EXPECT_TRUE(screen().cmd_FixLeftOut->isEnabled());
+    bool opened = false;
+    script.onModal<frm_FixWorkorders>([&](frm_FixWorkorders& fix) {
+        const bool read = QTest::qWaitFor([&] { return !fix.isReading(); }, 5000);
+        opened = read && fix.rows().recordCount() == 1 &&
+                 fix.rows().valueAt(0, 0).toString() == QStringLiteral("{Z4}");
+    });
+    screen().cmd_FixLeftOut->click();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(errorLocations().isEmpty());
+}
+
+// An approval that ended is flagged in the table and above it; one that ends
+// within 30 days is named above it too.
+TEST_F(PerformanceScreen, LapsedAndEndingApprovalsAreFlagged) {
+    {
+        db::Connection qv;
+        qv.open(ownseed::login(hoststub::kSystemManagerUid));
+        qv.execute(QStringLiteral("update qv.ODQ_Vendors set AuditValidThrough = '2024-01-31' "
+                                  "where Name = 'Acme Calibration Labs'"));
+        qv.execute(QStringLiteral("update qv.ODQ_Vendors set AuditValidThrough = '2024-04-01' "
+                                  "where Name = 'Orvik Service Center'"));
+    }
+    EXPECT_EQ(rowTexts(rowOf(QStringLiteral("Acme Calibration Labs"))).value(1),
+              QStringLiteral("Approval lapsed on 1/31/24"));
+    EXPECT_EQ(screen()
+                  .model()
+                  .index(rowOf(QStringLiteral("Acme Calibration Labs")), 1)
+                  .data(Qt::ForegroundRole)
+                  .value<QColor>(),
+              QColor(Qt::red));
+    EXPECT_TRUE(screen().lbl_Approvals->isVisible());
+    EXPECT_EQ(screen().lbl_Approvals->text(),
+              QStringLiteral("Approvals lapsed or ending: Acme Calibration Labs (Approval lapsed "
+                             "on 1/31/24); Orvik Service Center (Approval ends on 4/1/24)"));
+}
+
+// A review of 200 vendors goes on as many pages as it needs, each headed
+// alike and numbered; every vendor is in it.
+TEST_F(PerformanceScreen, AReviewOfManyVendorsPrintsEveryVendor) {
+    {
+        db::Connection qv;
+        qv.open(ownseed::login(hoststub::kSystemManagerUid));
+        qv.beginTrans();
+        for (int i = 1; i <= 196; ++i)
+            qv.execute(QStringLiteral("Insert into qv.ODQ_Vendors (vTag, Name, Address, City, "
+                                      "State, PostalCode) values (?, ?, '1 Main', 'Austin', "
+                                      "'TX', '1')"),
+                       {QStringLiteral("{R%1}").arg(i),
+                        QStringLiteral("Review Vendor %1").arg(i, 3, 10, QLatin1Char('0'))});
+        qv.commitTrans();
+    }
+    ASSERT_EQ(screen().model().rowCount(), 200);
+    const QString file = mDir.filePath(QStringLiteral("review.pdf"));
+    script.answerFile(file);
+    screen().cmd_Pdf->click();
+    ASSERT_TRUE(errorLocations().isEmpty());
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(60000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (int r = 0; r < screen().model().rowCount(); ++r)
+        EXPECT_TRUE(text.contains(screen().model().vendorAt(r).name))
+            << screen().model().vendorAt(r).name.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("more vendors")));
+    // As many pages as laid out, each with the header, the last one saying so.
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GT(pages.size(), 2);
+    const int count = int(pages.size());
+    for (int p = 0; p < count; ++p) {
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Vendor Performance")));
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Still out")));
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("percentile")));
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(count)));
+    }
 }
 
 TEST_F(PerformanceScreen, AFailedReadIsReportedAndLeavesTheScreenUsable) {

@@ -1,6 +1,7 @@
 #include "ShipScreenTest.h"
 #include "vendors/RecordsetListModel.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeView>
@@ -81,6 +82,37 @@ TEST_F(ShipScreenTest, ChoosingAVendorSetsReferencesAndButtons) {
     EXPECT_FALSE(s.chkBlanket->isEnabled());
     EXPECT_EQ(s.lbl_TurnAround->text(), QStringLiteral("Turnaround: unknown"));
     EXPECT_FALSE(s.cmd_SetBackDate->isEnabled());
+}
+
+// The vendor panel tells, as a vendor is chosen, that its approval lapsed,
+// ends soon, or was never given; nothing for an approval that holds.
+TEST_F(ShipScreenTest, AVendorWhoseApprovalLapsedIsFlaggedWhenChosen) {
+    asManager(QStringLiteral("update qv.ODQ_Vendors set AuditValidThrough = '2024-03-14' where "
+                             "Name = 'Acme Calibration Labs'"));
+    asManager(QStringLiteral("update qv.ODQ_Vendors set AuditValidThrough = '2024-04-14' where "
+                             "Name = 'Orvik Service Center'"));
+    frm_Ship_Stuff& s = screen();
+    const struct {
+        const char* vendor;
+        const char* shown; // empty: no warning
+    } cases[] = {
+        {"Acme Calibration Labs", "Approval lapsed on 3/14/24"},
+        {"Orvik Service Center", "Approval ends on 4/14/24"},
+        {"Zenith Metrology", "Not approved"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vendor);
+        chooseVendor(QString::fromLatin1(c.vendor));
+        EXPECT_TRUE(s.lbl_Approval->isVisible());
+        EXPECT_EQ(s.lbl_Approval->text(), QString::fromLatin1(c.shown));
+    }
+    asManager(QStringLiteral("update qv.ODQ_Vendors set AuditValidThrough = '2024-04-15' where "
+                             "Name = 'Orvik Service Center'"));
+    chooseVendor(QStringLiteral("Acme Calibration Labs"));
+    chooseVendor(QStringLiteral("Orvik Service Center"));
+    EXPECT_FALSE(s.lbl_Approval->isVisible());
+    EXPECT_TRUE(script.prompts().isEmpty()); // told on the panel, never asked
+    EXPECT_TRUE(errorLocations().isEmpty());
 }
 
 TEST_F(ShipScreenTest, ServicePanelsFollowTheOptions) {

@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "support/HostFixture.h"
 #include "support/OwnTablesSeed.h"
+#include "vendors/VendorApproval.h"
 #include "vendors/VendorPerformance.h"
 #include "vendors/VendorPerformanceSql.h"
 
@@ -107,7 +108,9 @@ TEST_F(VendorPerformanceRead, FiguresOfTheSegregatesClosedOrdersOfThePeriod) {
     EXPECT_EQ(f.closed, 5);
     EXPECT_EQ(f.promised, 4);
     EXPECT_EQ(f.onTime, 3); // the order received on the promised day is on time
-    EXPECT_DOUBLE_EQ(*f.onTimeRate, 0.75);
+    // The open one promised for 2023-05-05 is still out: late as well.
+    EXPECT_EQ(f.stillOutLate, 1);
+    EXPECT_DOUBLE_EQ(*f.onTimeRate, 0.6);
     EXPECT_DOUBLE_EQ(*f.meanDays, 15.8); // (10 + 14 + 5 + 20 + 30) / 5
     EXPECT_EQ(f.medianDays, 14.0);
     EXPECT_EQ(f.p90Days, 30.0); // rank ceil(4.5) = 5 of 5
@@ -177,6 +180,95 @@ TEST_F(VendorPerformanceRead, MeasuredTurnaroundIsOfTheLastTwoYearsOfOneVendor) 
     f = VendorPerformance::MeasuredTurnaround(user, QStringLiteral("LAB1"),
                                               QString::fromLatin1(kIdle), QDate(2024, 1, 1));
     EXPECT_EQ(f.closed, 0);
+}
+
+// A vendor that keeps instruments: 3 closed on time, 5 still out past the
+// date first promised (one of them since moved on in Fix Workorders, one due
+// yesterday), and two records that cannot be right. Today is 2024-03-15.
+TEST_F(VendorPerformanceRead, OrdersStillOutPastTheirFirstPromiseAreLate) {
+    const char* const keeper = "{K}";
+    addVendor(keeper, "Keeper", true, true, false, 10);
+    const QDate none;
+    const struct {
+        const char* wTag;
+        const char* asset;
+        const char* status;
+        QDate ship, expected, received, firstPromise;
+    } orders[] = {
+        {"{K1}", "L1-0007", "Closed", {2024, 1, 2}, {2024, 1, 12}, {2024, 1, 10}, none},
+        {"{K2}", "L1-0008", "Closed", {2024, 1, 5}, {2024, 1, 20}, {2024, 1, 20}, none},
+        // Moved earlier afterwards: still on time against the first promise.
+        {"{K3}", "L1-0010", "Closed", {2024, 2, 1}, {2024, 2, 10}, {2024, 2, 14}, {2024, 2, 15}},
+        {"{K4}", "L1-0001", "Open", {2024, 1, 10}, {2024, 2, 1}, none, none},
+        {"{K5}", "L1-0002", "Open", {2024, 1, 15}, {2024, 2, 15}, none, none},
+        {"{K6}", "L1-0003", "Open", {2024, 2, 1}, {2024, 3, 1}, none, none},
+        {"{K7}", "L1-0004", "Open", {2024, 2, 20}, {2024, 3, 14}, none, none},
+        // Moved past today afterwards: still late against the first promise.
+        {"{K8}", "L1-0006", "Open", {2024, 2, 1}, {2024, 4, 30}, none, {2024, 3, 4}},
+        {"{K9}", "L1-0007", "Closed", {2024, 2, 10}, {2024, 2, 20}, {2024, 2, 5}, none},
+        {"{KA}", "L1-0008", "Closed", none, {2024, 2, 20}, {2024, 2, 6}, none},
+    };
+    for (const auto& o : orders) {
+        mQv.execute(QStringLiteral("Insert into qv.ODQ_WorkOrders (wTag, vTag, mTag, "
+                                   "WorkOrderStatus, WorkOrderNumber, ShipDate, ExpRtnDate, "
+                                   "ReceiveDate) values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {QString::fromLatin1(o.wTag), QString::fromLatin1(keeper),
+                     ownseed::mtagOf(*this, QString::fromLatin1(o.asset)),
+                     QString::fromLatin1(o.status), QStringLiteral("WO-") + QLatin1String(o.wTag),
+                     nullable(o.ship), nullable(o.expected), nullable(o.received)});
+        if (o.firstPromise.isValid())
+            mQv.execute(QStringLiteral("Insert into qv.ODQ_PromisedReturns (wTag, ExpRtnDate) "
+                                       "values (?, ?)"),
+                        {QString::fromLatin1(o.wTag), o.firstPromise});
+    }
+
+    const QVector<Vendor> vendors =
+        readAs(hoststub::kLab1Uid, QStringLiteral("LAB1"), {2024, 1, 1}, {2024, 3, 15});
+    const Vendor& v = named(vendors, "Keeper");
+    EXPECT_EQ(v.figures.closed, 3);
+    EXPECT_EQ(v.figures.onTime, 3);
+    EXPECT_EQ(v.figures.stillOutLate, 5);
+    EXPECT_DOUBLE_EQ(*v.figures.onTimeRate, 3.0 / 8.0);
+    EXPECT_DOUBLE_EQ(*v.figures.meanDays, 12.0); // 8, 15 and 13: the two left out do not count
+
+    const struct {
+        const char* asset;
+        int daysLate;
+    } late[] = {{"L1-0001", 43}, {"L1-0002", 29}, {"L1-0003", 14}, {"L1-0006", 11}, {"L1-0004", 1}};
+    ASSERT_EQ(v.stillOut.size(), std::size(late));
+    for (size_t i = 0; i < std::size(late); ++i) {
+        EXPECT_EQ(v.stillOut[i].asset, QLatin1String(late[i].asset));
+        EXPECT_EQ(v.stillOut[i].daysLate, late[i].daysLate);
+    }
+
+    ASSERT_EQ(v.leftOut.size(), 2);
+    EXPECT_EQ(v.leftOut[0].wTag, QStringLiteral("{K9}"));
+    EXPECT_EQ(v.leftOut[0].reason, QStringLiteral("received before shipped"));
+    EXPECT_EQ(v.leftOut[1].wTag, QStringLiteral("{KA}"));
+    EXPECT_EQ(v.leftOut[1].reason, QStringLiteral("no ship date"));
+
+    // A period that ends before a promise leaves that order out of it.
+    const Vendor& february = named(
+        readAs(hoststub::kLab1Uid, QStringLiteral("LAB1"), {2024, 2, 1}, {2024, 2, 29}), "Keeper");
+    EXPECT_EQ(february.figures.stillOutLate, 2);
+}
+
+TEST(VendorApproval, LapsedEndingAndHolding) {
+    const QDate today(2024, 3, 15);
+    using VendorApproval::State;
+    const struct {
+        bool approved;
+        QDate through;
+        State state;
+    } cases[] = {
+        {false, {2025, 1, 1}, State::NotApproved}, {true, {2024, 3, 14}, State::Lapsed},
+        {true, {2024, 3, 15}, State::EndsSoon},    {true, {2024, 4, 14}, State::EndsSoon},
+        {true, {2024, 4, 15}, State::Holds},       {true, QDate(), State::Holds},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.through.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(VendorApproval::on(c.approved, c.through, today), c.state);
+    }
 }
 
 TEST(VendorPerformanceSql, AVendorTagIsQuoted) {

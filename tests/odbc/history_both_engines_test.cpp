@@ -1,0 +1,214 @@
+// The history of the work orders on the embedded host and on a PostgreSQL host
+// holding the same rows: a shipment, a check-in, the corrections of "Fix
+// Workorders" and a notes edit each leave one row per changed column with the
+// old and new value, the screen and the user, in the transaction of the
+// change; a save that fails leaves none.
+
+#include "PgHost.h"
+#include "SameRows.h"
+#include "hostdb/WorkOrderHistory.h"
+#include "maintenance/FixWorkordersSql.h"
+#include "maintenance/FixWorkordersWrites.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "receiving/CheckInWrites.h"
+#include "shipping/ShipmentSave.h"
+#include "support/DbTestUtil.h"
+#include "support/OwnTablesSeed.h"
+#include "vendors/VendorPerformanceSql.h"
+
+#include <QUuid>
+
+using testutil::scalar;
+
+namespace {
+
+class HistoryOnEachEngine : public BothEngines, public ::testing::WithParamInterface<const char*> {
+protected:
+    bool needsServer() const override { return onServer(); }
+    bool onServer() const { return qstrcmp(GetParam(), "server") == 0; }
+    std::unique_ptr<db::Connection> as(const char* uid) {
+        return onServer() ? server(QString::fromLatin1(uid)) : embedded(QString::fromLatin1(uid));
+    }
+    static QString tagOf(const char* workOrderNumber) {
+        return QString::fromLatin1(ownseed::workOrder(QString::fromLatin1(workOrderNumber)).wTag);
+    }
+    // "column|old|new|screen" for every history row of a work order, by
+    // column; "-" for null.
+    static QStringList historyOf(db::Connection& c, const QString& wTag) {
+        return rowsOf(c, QStringLiteral("select ColumnName, OldValue, NewValue, Screen from "
+                                        "qv.ODQ_WorkOrderHistory where wTag = '%1' order by 1")
+                             .arg(wTag));
+    }
+    static QStringList rowsOf(db::Connection& c, const QString& sql) {
+        QStringList out;
+        db::Recordset rs = c.openRecordset(sql);
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList values;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                values << (rs.value(i).isNull() ? QStringLiteral("-")
+                                                : samerows::shown(rs.value(i)).trimmed());
+            out << values.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    static int historyRows(db::Connection& c) {
+        return scalar(c, QStringLiteral("select count(*) from qv.ODQ_WorkOrderHistory")).toInt();
+    }
+    static QString row(const char* column, const char* before, const char* after,
+                       const char* screen) {
+        return QStringList{QString::fromLatin1(column), QString::fromLatin1(before),
+                           QString::fromLatin1(after), QString::fromLatin1(screen)}
+            .join(QLatin1Char('|'));
+    }
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Engines, HistoryOnEachEngine, ::testing::Values("embedded", "server"));
+
+// Shipped: the new work order's status, and its first promised return date
+// kept apart; an item shipped without a date promises nothing.
+TEST_P(HistoryOnEachEngine, AShipmentRecordsEachWorkOrderAndItsFirstPromise) {
+    const auto c = as(hoststub::kLab1Uid);
+    ShippingSql::Shipment s;
+    s.workOrderNumber = QStringLiteral("WO-H1");
+    s.shipDate = QDate(2024, 3, 15);
+    s.vTag = QString::fromLatin1(ownseed::kZenith);
+    s.calTypeCaption = QStringLiteral("ISO STD 17025");
+    s.segregate = QStringLiteral("LAB1");
+    const QDate promised(2024, 3, 29);
+    for (const char* asset : {"L1-0003", "L1-0004"}) {
+        ShippingSql::ShipmentItem item;
+        item.wTag = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+        item.mTag = ownseed::mtagOf(host, QString::fromLatin1(asset));
+        item.assetNumber = QString::fromLatin1(asset);
+        if (s.items.isEmpty())
+            item.expRtnDate = promised;
+        s.items << item;
+    }
+    host.closeRaw();
+    ASSERT_EQ(ShipmentSave::save(*c, s).kind, ShipmentSave::Result::Kind::Written);
+
+    ASSERT_EQ(s.items.size(), 2);
+    for (const ShippingSql::ShipmentItem& item : s.items)
+        EXPECT_EQ(historyOf(*c, item.wTag),
+                  QStringList{row("WorkOrderStatus", "-", "Open", "Shipping")});
+    EXPECT_EQ(rowsOf(*c, QStringLiteral("select wTag, ExpRtnDate from qv.ODQ_PromisedReturns")),
+              QStringList{s.items.at(0).wTag + QStringLiteral("|2024-03-29")});
+    EXPECT_EQ(scalar(*c, QStringLiteral("select lower(Who_Created) from qv.ODQ_WorkOrderHistory "
+                                        "where wTag = '%1'")
+                             .arg(s.items.at(1).wTag))
+                  .toString(),
+              QString::fromLatin1(hoststub::kLab1Uid).toLower());
+}
+
+// Closed, one at a time and several at once: status, receive date, final cost
+// and notes, each with what it held before.
+TEST_P(HistoryOnEachEngine, ACheckInRecordsEveryColumnItChanged) {
+    const auto c = as(hoststub::kLab1Uid);
+    const ReceivingSql::CloseData data{QDate(2024, 3, 14), QStringLiteral("12.50"), QString(), true,
+                                       QStringLiteral("back ok")};
+    const CheckIn::StatusUpdate status{true, QStringLiteral("LAB1"), QStringLiteral("I4225"),
+                                       QStringLiteral("In")};
+    const QList<CheckIn::Row> rows = {
+        {ownseed::mtagOf(host, QStringLiteral("L1-0001")), tagOf("WO-1001")},
+        {ownseed::mtagOf(host, QStringLiteral("L1-0002")), tagOf("WO-0998")}};
+    host.closeRaw();
+    c->beginTrans();
+    ASSERT_EQ(CheckIn::runClose(*c, CheckIn::closeStatements(rows, data, status, true)), -1);
+    c->commitTrans();
+
+    EXPECT_EQ(historyOf(*c, tagOf("WO-1001")),
+              (QStringList{row("FinalCost", "-", "12.50", "Check-in"),
+                           row("Notes", "Called vendor", "back ok", "Check-in"),
+                           row("ReceiveDate", "-", "2024-03-14", "Check-in"),
+                           row("WorkOrderStatus", "Open", "Closed", "Check-in")}));
+    EXPECT_EQ(historyOf(*c, tagOf("WO-0998")).size(), 4);
+}
+
+// Each correction of "Fix Workorders" with the value it replaced, a deleted
+// work order by its status; and a save refused because another workstation
+// changed a cell meanwhile writes neither the changes nor their history.
+TEST_P(HistoryOnEachEngine, CorrectionsAreRecordedAndARefusedSaveRecordsNothing) {
+    const auto c = as(hoststub::kDemoUid);
+    const QString open = tagOf("WO-1001");
+    const QString closed = tagOf("WO-0900");
+    QList<FixWorkordersWrites::Change> changes = {
+        {open,
+         FixWorkordersSql::TypedEdit(QStringLiteral("RMA"), QStringLiteral("R-9"), open),
+         {{QStringLiteral("RMA"), QStringLiteral("R-1")}},
+         QStringLiteral("WO-1001")},
+        {open,
+         FixWorkordersSql::PickerEdit(QStringLiteral("ExpRtnDate"), QDate(2024, 4, 2), open),
+         {{QStringLiteral("ExpRtnDate"), QDate(2024, 3, 14)}},
+         QStringLiteral("WO-1001")},
+        {closed, FixWorkordersSql::mnuKillRow(closed), {}, QStringLiteral("WO-0900")},
+    };
+    const int before = historyRows(*c);
+
+    // Another workstation corrected the RMA first: nothing is written.
+    c->execute(
+        QStringLiteral("update qv.ODQ_WorkOrders set RMA = 'R-2' where wTag = '%1'").arg(open));
+    QString failed;
+    EXPECT_EQ(testutil::errorOf([&] { FixWorkordersWrites::write(*c, changes, &failed); }),
+              db::err::RowNotLocated);
+    EXPECT_EQ(failed, QStringLiteral("WO-1001"));
+    EXPECT_FALSE(c->inTransaction());
+    EXPECT_EQ(historyRows(*c), before);
+    EXPECT_EQ(scalar(*c, QStringLiteral("select count(*) from qv.ODQ_WorkOrders where wTag = '%1'")
+                             .arg(closed))
+                  .toInt(),
+              1);
+
+    changes[0].originals = {{QStringLiteral("RMA"), QStringLiteral("R-2")}};
+    FixWorkordersWrites::write(*c, changes, &failed);
+    EXPECT_EQ(historyOf(*c, open),
+              (QStringList{row("ExpRtnDate", "2024-03-14", "2024-04-02", "Fix Workorders"),
+                           row("RMA", "R-2", "R-9", "Fix Workorders")}));
+    EXPECT_EQ(historyOf(*c, closed),
+              QStringList{row("WorkOrderStatus", "Closed", "-", "Fix Workorders")});
+}
+
+// A notes edit; and notes changed elsewhere meanwhile are refused without a
+// history row.
+TEST_P(HistoryOnEachEngine, ANotesEditIsRecordedOnlyWhenWritten) {
+    const auto c = as(hoststub::kLab1Uid);
+    const QString tag = tagOf("WO-1001");
+    CheckIn::writeNotes(*c, tag, QStringLiteral("Called again"), QStringLiteral("Called vendor"));
+    EXPECT_EQ(historyOf(*c, tag),
+              QStringList{row("Notes", "Called vendor", "Called again", "Update Notes")});
+
+    EXPECT_EQ(testutil::errorOf([&] {
+                  CheckIn::writeNotes(*c, tag, QStringLiteral("Stale"),
+                                      QStringLiteral("Called vendor"));
+              }),
+              db::err::RowNotLocated);
+    EXPECT_FALSE(c->inTransaction());
+    EXPECT_EQ(historyOf(*c, tag).size(), 1);
+}
+
+// The performance figures' own reads: a record received before it was shipped
+// is listed for correction, and lateness is measured against the date first
+// promised, not the one corrected since.
+TEST_P(HistoryOnEachEngine, FiguresMeasureAgainstTheFirstPromiseAndListWhatCannotBeRight) {
+    const auto c = as(hoststub::kDemoUid);
+    c->execute(QStringLiteral("update qv.ODQ_WorkOrders set ReceiveDate = '2024-01-05' where "
+                              "WorkOrderNumber = 'WO-0900'"));
+    c->execute(QStringLiteral("update qv.ODQ_WorkOrders set ExpRtnDate = '2024-06-01' where "
+                              "WorkOrderNumber = 'WO-1001'"));
+    c->execute(QStringLiteral("insert into qv.ODQ_PromisedReturns (wTag, ExpRtnDate) values "
+                              "('%1', '2024-03-14')")
+                   .arg(tagOf("WO-1001")));
+    const QDate today = HostFixture::referenceDate();
+    EXPECT_EQ(rowsOf(*c, VendorPerformanceSql::cannotBeRight(QStringLiteral("QV"),
+                                                             QDate(2024, 1, 1), today)),
+              QStringList{QStringLiteral("%1|%2|WO-0900|L1-0003|2024-01-10|2024-01-05|Closed")
+                              .arg(QString::fromLatin1(ownseed::kAcme), tagOf("WO-0900"))});
+    const QStringList late =
+        rowsOf(*c, VendorPerformanceSql::stillOutLate(QStringLiteral("LAB1"), today, today, true));
+    EXPECT_TRUE(late.contains(QStringLiteral("%1|%2|WO-1001|L1-0001|2024-03-14")
+                                  .arg(QString::fromLatin1(ownseed::kAcme), tagOf("WO-1001"))))
+        << late.join(QLatin1Char('\n')).toStdString();
+}
