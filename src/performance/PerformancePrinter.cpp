@@ -2,6 +2,7 @@
 
 #include "PerformanceTableModel.h"
 #include "core/AppError.h"
+#include "platform/report/PrintFont.h"
 
 #include <QChartView>
 #include <QPagedPaintDevice>
@@ -36,8 +37,8 @@ void print(QPagedPaintDevice& device, const Page& page, const PerformanceTableMo
     const int dpi = device.logicalDpiY();
     const int gap = dpi / 12;
 
-    QFont titleFont(QStringLiteral("Sans Serif"), 13, QFont::Bold);
-    QFont cellFont(QStringLiteral("Sans Serif"), 7);
+    QFont titleFont = report::printFont(QFont(QStringLiteral("Sans Serif"), 13, QFont::Bold));
+    QFont cellFont = report::printFont(QFont(QStringLiteral("Sans Serif"), 7));
     QFont headFont = cellFont;
     headFont.setBold(true);
 
