@@ -1,13 +1,10 @@
 #pragma once
 
+#include "platform/db/Connection.h"
 #include "support/HostFixture.h"
 
 #include <QString>
 #include <memory>
-
-namespace db {
-class Connection;
-}
 
 // The same seeded host on both engines: a fresh embedded host with the own
 // tables and the seeded vendors and work orders (ownseed), and a database of
@@ -33,4 +30,17 @@ protected:
 private:
     QString mDatabase;
     QString mAdminText; // native connection to the server's first database
+};
+
+// A test that runs once on each engine: its parameter is "embedded" or
+// "server" (INSTANTIATE_TEST_SUITE_P(Engines, ..., ::testing::Values("embedded",
+// "server"))), and only the server's run needs the server.
+class OnEachEngineTest : public BothEngines, public ::testing::WithParamInterface<const char*> {
+protected:
+    bool needsServer() const override { return onServer(); }
+    bool onServer() const { return qstrcmp(GetParam(), "server") == 0; }
+    // A connection as uid on this run's engine.
+    std::unique_ptr<db::Connection> as(const char* uid) {
+        return onServer() ? server(QString::fromLatin1(uid)) : embedded(QString::fromLatin1(uid));
+    }
 };

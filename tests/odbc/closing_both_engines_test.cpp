@@ -11,13 +11,8 @@
 
 namespace {
 
-class ClosingOnEachEngine : public BothEngines, public ::testing::WithParamInterface<const char*> {
+class ClosingOnEachEngine : public OnEachEngineTest {
 protected:
-    bool needsServer() const override { return onServer(); }
-    bool onServer() const { return qstrcmp(GetParam(), "server") == 0; }
-    std::unique_ptr<db::Connection> as(const char* uid) {
-        return onServer() ? server(QString::fromLatin1(uid)) : embedded(QString::fromLatin1(uid));
-    }
     CheckIn::Row row(const char* workOrderNumber) {
         const ownseed::SeedWorkOrder& w = ownseed::workOrder(QString::fromLatin1(workOrderNumber));
         return {ownseed::mtagOf(host, QString::fromLatin1(w.asset)), QString::fromLatin1(w.wTag)};

@@ -20,10 +20,8 @@ using testutil::scalar;
 
 namespace {
 
-class OnEachEngine : public BothEngines, public ::testing::WithParamInterface<const char*> {
+class OnEachEngine : public OnEachEngineTest {
 protected:
-    bool needsServer() const override { return onServer(); }
-    bool onServer() const { return qstrcmp(GetParam(), "server") == 0; }
     std::unique_ptr<Connection> as(const char* uid) {
         return onServer() ? server(QString::fromLatin1(uid)) : embedded(QString::fromLatin1(uid));
     }

@@ -24,13 +24,8 @@ using testutil::scalar;
 
 namespace {
 
-class HistoryOnEachEngine : public BothEngines, public ::testing::WithParamInterface<const char*> {
+class HistoryOnEachEngine : public OnEachEngineTest {
 protected:
-    bool needsServer() const override { return onServer(); }
-    bool onServer() const { return qstrcmp(GetParam(), "server") == 0; }
-    std::unique_ptr<db::Connection> as(const char* uid) {
-        return onServer() ? server(QString::fromLatin1(uid)) : embedded(QString::fromLatin1(uid));
-    }
     static QString tagOf(const char* workOrderNumber) {
         return QString::fromLatin1(ownseed::workOrder(QString::fromLatin1(workOrderNumber)).wTag);
     }

@@ -17,10 +17,8 @@ namespace {
 constexpr int kWorkstations = 3;
 constexpr int kRounds = 30;
 
-class LoadOnEachEngine : public BothEngines, public ::testing::WithParamInterface<const char*> {
+class LoadOnEachEngine : public OnEachEngineTest {
 protected:
-    bool needsServer() const override { return onServer(); }
-    bool onServer() const { return qstrcmp(GetParam(), "server") == 0; }
     QString dsn() const { return onServer() ? pgDsn() : HostFixture::dsn(); }
 
     std::unique_ptr<QProcess> workstation(const QStringList& args) {

@@ -21,14 +21,8 @@
 
 namespace {
 
-class VendorScreenOnEachEngine : public BothEngines,
-                                 public ::testing::WithParamInterface<const char*> {
+class VendorScreenOnEachEngine : public OnEachEngineTest {
 protected:
-    bool needsServer() const override { return onServer(); }
-    bool onServer() const { return qstrcmp(GetParam(), "server") == 0; }
-    std::unique_ptr<db::Connection> as(const char* uid) {
-        return onServer() ? server(QString::fromLatin1(uid)) : embedded(QString::fromLatin1(uid));
-    }
     void SetUp() override {
         BothEngines::SetUp();
         resetAppState();

@@ -29,14 +29,8 @@ using Kind = ShipmentSave::Result::Kind;
 
 namespace {
 
-class ShipmentSaveOnEachEngine : public BothEngines,
-                                 public ::testing::WithParamInterface<const char*> {
+class ShipmentSaveOnEachEngine : public OnEachEngineTest {
 protected:
-    bool needsServer() const override { return onServer(); }
-    bool onServer() const { return qstrcmp(GetParam(), "server") == 0; }
-    std::unique_ptr<db::Connection> as(const char* uid) {
-        return onServer() ? server(QString::fromLatin1(uid)) : embedded(QString::fromLatin1(uid));
-    }
     // A LAB1 shipment to Zenith Metrology under a work-order number.
     ShippingSql::Shipment shipmentOf(const QStringList& assets, const char* workOrder) {
         ShippingSql::Shipment s;
