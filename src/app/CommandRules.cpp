@@ -1,18 +1,11 @@
 #include "CommandRules.h"
 
-#include "core/VbConvert.h"
+#include "core/UserLevels.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QShortcut>
 #include <QWidget>
-
-namespace {
-
-// Users above this level may fix work orders and change the options.
-constexpr double kSetupLevel = 3;
-
-} // namespace
 
 QString CommandRules::whyUnavailable(Rule rule, const QString& subject, const User& user) {
     if (!user.loggedIn)
@@ -27,7 +20,7 @@ QString CommandRules::whyUnavailable(Rule rule, const QString& subject, const Us
             return QStringLiteral("Look-only users cannot ") + subject;
         return {};
     case Rule::SetupLevel:
-        if (vb::Val(user.level) <= kSetupLevel)
+        if (!isSetupLevel(user.level))
             return subject + QStringLiteral(" needs level 4 or more");
         return {};
     }

@@ -8,6 +8,7 @@
 #include "core/ChangedElsewhere.h"
 #include "core/ErrorReporting.h"
 #include "core/Localizing.h"
+#include "core/UserLevels.h"
 #include "core/VbConvert.h"
 #include "history/frm_WorkOrderHistory.h"
 #include "hostdb/FieldTitles.h"
@@ -90,7 +91,7 @@ void frm_FixWorkorders::cmd_History_Click() {
 }
 
 bool frm_FixWorkorders::allowed() {
-    return vb::Val(appState().gUserLevel) > 3;
+    return isSetupLevel(appState().gUserLevel);
 }
 
 frm_FixWorkorders::~frm_FixWorkorders() {
