@@ -76,6 +76,8 @@ Database::Database(const QString& path) {
         mDb = nullptr;
         throw HostError(message);
     }
+    // A workstation's write is waited for, as the program waits.
+    sqlite3_busy_timeout(mDb, 5000);
     // Text keys are ordered by the engine's own case-blind comparison.
     static const QString builder = QStringLiteral("QV");
     db::sqlite::registerFunctions(mDb, &builder);

@@ -59,7 +59,8 @@ QString describe(const Outcome& r) {
 }
 
 const QStringList kPrograms = {QStringLiteral("sendaway"), QStringLiteral("sendaway-sql"),
-                               QStringLiteral("sendaway-demohost")};
+                               QStringLiteral("sendaway-demohost"),
+                               QStringLiteral("sendaway-admin")};
 
 class Package : public ::testing::Test {
 protected:
