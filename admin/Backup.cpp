@@ -266,6 +266,8 @@ BackupResult restoreServer(const QString& dumpFile, const QString& conninfo, boo
                                     info);
     if (restore.exitCode != 0)
         throw HostError(QStringLiteral("pg_restore failed: %1").arg(restore.err.trimmed()));
+    // The dump's rights name the groups of the database it came from.
+    hoststub::applyRightsOnServer(conninfo);
     return result;
 }
 

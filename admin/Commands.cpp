@@ -115,6 +115,16 @@ bool onServer(const QString& host) {
     return host.contains(QLatin1String("dbname="));
 }
 
+// A host as the output names it: a connection text without its password.
+QString shown(const QString& host) {
+    if (!onServer(host))
+        return host;
+    const auto info = hoststub::parseConnInfo(host);
+    return QStringLiteral("database %1 on %2")
+        .arg(info.value(QStringLiteral("dbname")),
+             info.value(QStringLiteral("host"), QStringLiteral("localhost")));
+}
+
 // What a command needs: its positional arguments' count and its body.
 struct Command {
     const char* name;
@@ -266,18 +276,19 @@ int backup(Arguments& a) {
     const BackupResult r = onServer(a.positional[0])
                                ? backupServer(server(a.positional[0]), a.positional[1], a.replace)
                                : backupFile(a.positional[0], a.positional[1], a.replace);
-    out() << "Backup written to " << a.positional[1] << " and checked:\n";
+    out() << "Backup of " << shown(a.positional[0]) << " written to " << a.positional[1]
+          << " and checked:\n";
     printCounts(r);
     return Ok;
 }
 
 int restore(Arguments& a) {
-    if (!replaceConfirmed(a, a.positional[1]))
+    if (!replaceConfirmed(a, shown(a.positional[1])))
         return refused(QStringLiteral("not confirmed; nothing was changed"));
     const BackupResult r = onServer(a.positional[1])
                                ? restoreServer(a.positional[0], server(a.positional[1]), a.replace)
                                : restoreFile(a.positional[0], a.positional[1], a.replace);
-    out() << "Restored " << a.positional[0] << " into " << a.positional[1] << ":\n";
+    out() << "Restored " << a.positional[0] << " into " << shown(a.positional[1]) << ":\n";
     printCounts(r);
     return Ok;
 }

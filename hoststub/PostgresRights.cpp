@@ -104,10 +104,11 @@ struct Relation {
     QString name;
     char kind;
     QStringList granted; // privileges of PUBLIC and of the writers
+    QString others;      // roles but the owner and the groups that hold rights on it
 };
 
 QVector<Relation> relations(db::Connection& admin, const QStringList& schemas,
-                            const QString& writers) {
+                            const QString& readers, const QString& writers) {
     QStringList names;
     for (const QString& s : schemas)
         names << literal(s);
@@ -115,15 +116,19 @@ QVector<Relation> relations(db::Connection& admin, const QStringList& schemas,
         QStringLiteral(
             "SELECT n.nspname, c.relname, c.relkind::text, coalesce(string_agg(DISTINCT "
             "a.privilege_type, ',') FILTER (WHERE a.grantee = 0 OR a.grantee = (SELECT oid FROM "
-            "pg_roles WHERE rolname = %1)), '') FROM pg_class c JOIN pg_namespace n ON n.oid = "
-            "c.relnamespace LEFT JOIN LATERAL aclexplode(c.relacl) a ON true WHERE n.nspname IN "
-            "(%2) AND c.relkind IN ('r', 'v', 'p', 'm') GROUP BY 1, 2, 3 ORDER BY 1, 2")
-            .arg(literal(writers), names.join(QStringLiteral(", "))));
+            "pg_roles WHERE rolname = %1)), ''), coalesce(string_agg(DISTINCT "
+            "quote_ident(g.rolname), ', ') FILTER (WHERE a.grantee <> c.relowner AND g.rolname "
+            "NOT IN (%1, %3)), '') FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "LEFT JOIN LATERAL aclexplode(c.relacl) a ON true LEFT JOIN pg_roles g ON g.oid = "
+            "a.grantee WHERE n.nspname IN (%2) AND c.relkind IN ('r', 'v', 'p', 'm') GROUP BY 1, "
+            "2, 3 ORDER BY 1, 2")
+            .arg(literal(writers), names.join(QStringLiteral(", ")), literal(readers)));
     QVector<Relation> out;
     for (; !rs.eof(); rs.moveNext())
         out.push_back({rs.value(0).toString(), rs.value(1).toString(),
                        rs.value(2).toString().at(0).toLatin1(),
-                       rs.value(3).toString().split(QLatin1Char(','), Qt::SkipEmptyParts)});
+                       rs.value(3).toString().split(QLatin1Char(','), Qt::SkipEmptyParts),
+                       rs.value(4).toString()});
     return out;
 }
 
@@ -183,9 +188,13 @@ void applyRights(db::Connection& admin, const QString& database) {
     createSegregateFunctions(admin);
     createSegregatePolicies(admin);
     const QSet<QString> hostTables = writableHostTables();
-    for (const Relation& rel : relations(admin, schemas, writers)) {
+    for (const Relation& rel : relations(admin, schemas, readers, writers)) {
         const QString name = quoted(rel.schema) + QLatin1Char('.') + quoted(rel.name);
         const QStringList writes = writesOf(rel, hostTables);
+        // Rights held by name (an earlier builder's, or another database's
+        // groups in a restored dump) would outlast a user's change of level.
+        if (!rel.others.isEmpty())
+            admin.execute(QStringLiteral("REVOKE ALL ON %1 FROM %2").arg(name, rel.others));
         admin.execute(QStringLiteral("REVOKE ALL ON %1 FROM PUBLIC, %2").arg(name, w));
         admin.execute(QStringLiteral("GRANT SELECT ON %1 TO %2").arg(name, r));
         if (!writes.isEmpty())

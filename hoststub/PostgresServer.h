@@ -33,10 +33,12 @@ public:
     // The administrator's connection in the host dialect, for building.
     std::unique_ptr<db::Connection> asBuilder() const;
     // The host's data source in the session's file.
-    static QString hostDsn();
+    QString hostDsn() const;
 
 private:
     QMap<QString, QString> mInfo;
+    QString mAdminDsn;
+    QString mHostDsn;
     QTemporaryDir mDir;
     QByteArray mOldOdbcIni;
     bool mHadOdbcIni = false;

@@ -56,7 +56,8 @@ TEST(AdminValues, OneFormPerValueWhicheverEngineItCameFrom) {
          QVariant(QStringLiteral("2024-03-15 10:20:30"))},
         {ValueKind::Timestamp, QVariant(QStringLiteral("2024-03-15 10:20:30.1")),
          QVariant(QStringLiteral("2024-03-15 10:20:30.100"))},
-        {ValueKind::Text, QVariant(QStringLiteral("O'Brien ")), QVariant(QStringLiteral("O'Brien "))},
+        {ValueKind::Text, QVariant(QStringLiteral("O'Brien ")),
+         QVariant(QStringLiteral("O'Brien "))},
     };
     for (const auto& c : same)
         EXPECT_EQ(admin::canonicalValue(c.kind, c.fromFile),
@@ -107,7 +108,8 @@ TEST(AdminValues, ANullIsNeitherEmptyTextNorTheWordNull) {
 
 TEST(AdminValues, UserValuesThatWouldBreakALogInAreRefused) {
     EXPECT_TRUE(admin::userIdProblem(QStringLiteral("lab3tech")).isEmpty());
-    for (const char* bad : {"", "3lab", "a b", "a;pwd=x", "o'neil", "abcdefghijklmnopqrstuvwxyz12345"})
+    for (const char* bad :
+         {"", "3lab", "a b", "a;pwd=x", "o'neil", "abcdefghijklmnopqrstuvwxyz12345"})
         EXPECT_FALSE(admin::userIdProblem(QString::fromLatin1(bad)).isEmpty()) << bad;
     EXPECT_TRUE(admin::levelProblem(QStringLiteral("0")).isEmpty());
     EXPECT_TRUE(admin::levelProblem(QStringLiteral("42")).isEmpty());
@@ -144,11 +146,11 @@ TEST_F(AdminFile, UsersAreAddedChangedAndRemoved) {
                                   "'lab3tech'"))
                   .size(),
               1);
-    EXPECT_EQ(rows(QStringLiteral("SELECT name, I4240, qvlevel FROM userlist WHERE qvuser = "
-                                  "'lab3tech'"))
-                  .first(),
-              (QVariantList{QStringLiteral("Lee Three"), QStringLiteral("LAB3"),
-                            QStringLiteral("2")}));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT name, I4240, qvlevel FROM userlist WHERE qvuser = "
+                            "'lab3tech'"))
+            .first(),
+        (QVariantList{QStringLiteral("Lee Three"), QStringLiteral("LAB3"), QStringLiteral("2")}));
     // The new segregate's views came with it.
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM \"LAB3.inventory\"")).toInt(),
               scalar(QStringLiteral("SELECT count(*) FROM inventory WHERE I4240 = 'STD'")).toInt());
@@ -156,8 +158,7 @@ TEST_F(AdminFile, UsersAreAddedChangedAndRemoved) {
     EXPECT_TRUE(logsIn(QStringLiteral("lab3tech"), QStringLiteral("three")));
 
     closeRaw();
-    admin::file::setUser(file, QStringLiteral("LAB3TECH"),
-                         {std::nullopt, QStringLiteral("0")});
+    admin::file::setUser(file, QStringLiteral("LAB3TECH"), {std::nullopt, QStringLiteral("0")});
     EXPECT_EQ(scalar(QStringLiteral("SELECT qvlevel FROM userlist WHERE qvuser = 'lab3tech'")),
               QVariant(QStringLiteral("0")));
     closeRaw();
@@ -166,9 +167,9 @@ TEST_F(AdminFile, UsersAreAddedChangedAndRemoved) {
     EXPECT_TRUE(logsIn(QStringLiteral("lab3tech"), QStringLiteral("new-three")));
     admin::file::removeUser(file, QStringLiteral("lab3tech"));
     EXPECT_FALSE(logsIn(QStringLiteral("lab3tech"), QStringLiteral("new-three")));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM userlist WHERE qvuser = 'lab3tech'"))
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT count(*) FROM userlist WHERE qvuser = 'lab3tech'")).toInt(),
+        0);
 }
 
 TEST_F(AdminFile, TheSystemManagerIsNeitherRemovedNorRestricted) {
@@ -193,9 +194,8 @@ TEST_F(AdminFile, BackupAndRestoreRoundTripWhileAWorkstationReads) {
     db::Connection reader;
     reader.open(HostFixture::connectionText(QStringLiteral("demo")));
     reader.beginTrans();
-    const int items = reader.openRecordset(QStringLiteral("Select count(*) from qv.inventory"))
-                          .value(0)
-                          .toInt();
+    const int items =
+        reader.openRecordset(QStringLiteral("Select count(*) from qv.inventory")).value(0).toInt();
     ASSERT_GT(items, 0);
 
     QTemporaryDir out;
