@@ -58,22 +58,15 @@ void exec(sqlite3* db, const char* sql) {
     }
 }
 
-struct ReadOnly {
-    explicit ReadOnly(const QString& path) {
+// A file that is not there is not made by opening it.
+struct ReadOnly : hoststub::detail::ReadOnlyDatabase {
+    explicit ReadOnly(const QString& path) : ReadOnlyDatabase(existing(path)) {}
+    static const QString& existing(const QString& path) {
         if (!QFileInfo(path).isFile())
             throw HostError(QStringLiteral("There is no file %1").arg(path));
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-            SQLITE_OK) {
-            const QString error = errorOf(db);
-            sqlite3_close(db);
-            throw HostError(QStringLiteral("Cannot open %1: %2").arg(path, error));
-        }
-        sqlite3_busy_timeout(db, 5000);
+        return path;
     }
-    ~ReadOnly() { sqlite3_close(db); }
-    ReadOnly(const ReadOnly&) = delete;
-    ReadOnly& operator=(const ReadOnly&) = delete;
-    sqlite3* db = nullptr;
+    sqlite3* db() const { return handle(); }
 };
 
 void refuseExisting(const QString& path, bool replace) {
@@ -189,7 +182,7 @@ BackupResult backupFile(const QString& hostFile, const QString& target, bool rep
                 throw HostError(QStringLiteral("Cannot write %1: %2").arg(partial, error));
             }
             try {
-                copyDatabase(source.db, to, QStringLiteral("back up %1").arg(hostFile));
+                copyDatabase(source.db(), to, QStringLiteral("back up %1").arg(hostFile));
                 // A backup is one file of its own.
                 exec(to, "PRAGMA journal_mode = DELETE");
             } catch (...) {
@@ -215,7 +208,7 @@ BackupResult restoreFile(const QString& backup, const QString& hostFile, bool re
     {
         const ReadOnly source(backup);
         hoststub::detail::Database target(hostFile);
-        copyDatabase(source.db, target.handle(), QStringLiteral("restore %1").arg(hostFile));
+        copyDatabase(source.db(), target.handle(), QStringLiteral("restore %1").arg(hostFile));
         exec(target.handle(), "PRAGMA journal_mode = WAL");
     }
     return {checkHostFile(hostFile), {}};

@@ -2,6 +2,7 @@
 
 #include "hoststub/Host.h"
 #include "hoststub/PostgresText.h"
+#include "hoststub/SqliteDb.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -183,21 +184,6 @@ TableSum serverSum(db::Connection& admin, const QString& table, const Columns& c
     return {table, sum.rows(), sum.checksum()};
 }
 
-struct ReadOnlyFile {
-    explicit ReadOnlyFile(const QString& path) {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-            SQLITE_OK) {
-            sqlite3_close(db);
-            throw hoststub::HostError(QStringLiteral("Cannot read the host file %1").arg(path));
-        }
-        sqlite3_busy_timeout(db, 5000);
-    }
-    ~ReadOnlyFile() { sqlite3_close(db); }
-    ReadOnlyFile(const ReadOnlyFile&) = delete;
-    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-    sqlite3* db = nullptr;
-};
-
 } // namespace
 
 ValueKind kindOfServerType(const QString& dataType) {
@@ -268,13 +254,13 @@ QString RowSummer::checksum() const {
 }
 
 Verification verifyCopy(const QString& hostFile, db::Connection& admin, const QStringList& tables) {
-    const ReadOnlyFile file(hostFile);
+    const hoststub::detail::ReadOnlyDatabase file(hostFile);
     Verification out;
     for (const QString& table : tables) {
         QStringList names;
-        fileSum(file.db, table, {}, &names);
+        fileSum(file.handle(), table, {}, &names);
         const Columns columns = serverColumns(admin, table, names);
-        const TableSum mine = fileSum(file.db, table, columns.kinds, nullptr);
+        const TableSum mine = fileSum(file.handle(), table, columns.kinds, nullptr);
         const TableSum theirs = serverSum(admin, table, columns);
         out.file << mine;
         out.server << theirs;

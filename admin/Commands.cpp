@@ -163,14 +163,19 @@ void printCounts(const BackupResult& r) {
         out() << "  " << r.contents.size() << " entries in the dump's table of contents\n";
 }
 
+// What keeps a new password from being used, or an empty text.
+QString askNewPassword(const QString& uid, const Arguments& a, QString* password) {
+    QString problem;
+    *password = newPassword(uid, a.passwordStdin, &problem);
+    return problem.isEmpty() ? passwordProblem(*password) : problem;
+}
+
 int createHost(Arguments& a) {
     if (!replaceConfirmed(a, QStringLiteral("The host in the database")))
         return refused(QStringLiteral("not confirmed; nothing was changed"));
-    QString problem;
-    const QString password = newPassword(QStringLiteral("QV"), a.passwordStdin, &problem);
-    if (problem.isEmpty())
-        problem = passwordProblem(password);
-    if (!problem.isEmpty())
+    QString password;
+    if (const QString problem = askNewPassword(QStringLiteral("QV"), a, &password);
+        !problem.isEmpty())
         return refused(problem);
     createHostOnServer(server(a.positional[0]), password, {a.replace, sayLine});
     out() << "An empty host was created; the system manager is QV.\n";
@@ -202,11 +207,8 @@ int addUser(Arguments& a) {
     user.name = a.name;
     user.segregate = a.segregate.value_or(user.segregate);
     user.level = a.level.value_or(user.level);
-    QString problem;
-    const QString password = newPassword(user.uid, a.passwordStdin, &problem);
-    if (problem.isEmpty())
-        problem = passwordProblem(password);
-    if (!problem.isEmpty())
+    QString password;
+    if (const QString problem = askNewPassword(user.uid, a, &password); !problem.isEmpty())
         return refused(problem);
     if (onServer(a.positional[0]))
         server::addUser(server(a.positional[0]), user, password);
@@ -234,11 +236,8 @@ int removeUser(Arguments& a) {
 
 int setPassword(Arguments& a) {
     const QString& uid = a.positional[1];
-    QString problem;
-    const QString password = newPassword(uid, a.passwordStdin, &problem);
-    if (problem.isEmpty())
-        problem = passwordProblem(password);
-    if (!problem.isEmpty())
+    QString password;
+    if (const QString problem = askNewPassword(uid, a, &password); !problem.isEmpty())
         return refused(problem);
     if (onServer(a.positional[0]))
         server::setPassword(server(a.positional[0]), uid, password);

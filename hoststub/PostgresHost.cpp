@@ -5,6 +5,7 @@
 #include "PostgresRoles.h"
 #include "PostgresServer.h"
 #include "PostgresText.h"
+#include "SqliteDb.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -32,39 +33,14 @@ QString resourceText(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
-struct SqliteFile {
-    explicit SqliteFile(const QString& path) {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-            SQLITE_OK) {
-            sqlite3_close(db);
-            throw HostError(QStringLiteral("Cannot read the host file %1").arg(path));
-        }
-        sqlite3_busy_timeout(db, 5000);
-    }
-    ~SqliteFile() { sqlite3_close(db); }
-    SqliteFile(const SqliteFile&) = delete;
-    SqliteFile& operator=(const SqliteFile&) = delete;
-
-    QStringList column(const char* sql) const {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-            throw HostError(QStringLiteral("Cannot read the host file: %1")
-                                .arg(QString::fromUtf8(sqlite3_errmsg(db))));
-        QStringList out;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        return out;
-    }
-
-    sqlite3* db = nullptr;
-};
+using HostFile = detail::ReadOnlyDatabase;
 
 // The segregates the file has views for ("LAB1.inventory").
-QStringList segregatesOf(const SqliteFile& file) {
+QStringList segregatesOf(const HostFile& file) {
     QStringList out;
-    for (const QString& view : file.column("SELECT name FROM sqlite_schema WHERE type = 'view' "
-                                           "AND name LIKE '%.inventory' ORDER BY name"))
+    for (const QString& view :
+         file.column(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'view' AND name "
+                                    "LIKE '%.inventory' ORDER BY name")))
         out << view.section(QLatin1Char('.'), 0, 0).toUpper();
     return out;
 }
@@ -221,8 +197,8 @@ void build(const QString& hostFile, ServerSession& server, const ServerBuild& st
     QStringList segregates;
     QStringList fileTables;
     {
-        const SqliteFile file(hostFile);
-        accounts = db::sqlite::storedAccounts(file.db);
+        const HostFile file(hostFile);
+        accounts = db::sqlite::storedAccounts(file.handle());
         segregates = segregatesOf(file);
     }
     fileTables = hostFileTables(hostFile);
@@ -363,14 +339,15 @@ void addSegregateOnServer(db::Connection& admin, const QString& segregate) {
 }
 
 QStringList hostFileTables(const QString& hostFile) {
-    const SqliteFile file(hostFile);
-    return file.column("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE "
-                       "'sqlite%' AND name NOT LIKE 'sys\\_%' ESCAPE '\\' ORDER BY rowid");
+    const HostFile file(hostFile);
+    return file.column(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND "
+                                      "name NOT LIKE 'sqlite%' AND name NOT LIKE 'sys\\_%' ESCAPE "
+                                      "'\\' ORDER BY rowid"));
 }
 
 void copyTables(const QString& hostFile, db::Connection& admin, const QStringList& tables,
                 const ProgressSink& progress) {
-    const SqliteFile file(hostFile);
+    const HostFile file(hostFile);
     admin.beginTrans();
     try {
         CopyProgress p;
@@ -380,7 +357,7 @@ void copyTables(const QString& hostFile, db::Connection& admin, const QStringLis
             ++p.n;
             p.rows = 0;
             p.tableDone = false;
-            copyTable(file.db, admin, table, p, progress);
+            copyTable(file.handle(), admin, table, p, progress);
             p.tableDone = true;
             if (progress)
                 progress(p);

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// Text for statements in the server's own SQL, built by the host builder and
-// the administration tool.
+// Quoting for the statements the host builder and the administration tool
+// make, in the server's own SQL or the embedded engine's (they quote alike).
 namespace hoststub::pg {
 
 // 'text' with quotes doubled.
