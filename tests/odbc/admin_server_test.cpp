@@ -347,7 +347,11 @@ TEST_F(AdminCopyHost, TheServersDumpIsCheckedAndRestoresIntoAnotherDatabase) {
     // A backup is never written over unasked.
     EXPECT_EQ(runAdmin({QStringLiteral("backup"), conninfo(), dump}), 1);
     const QString other = extraDatabase(QStringLiteral("restored"));
-    ASSERT_EQ(runAdmin({QStringLiteral("restore"), dump, connInfoOf(other)}), 0);
+    {
+        // The restored host's rights are given to the users again.
+        const RoleLock lock(*this);
+        ASSERT_EQ(runAdmin({QStringLiteral("restore"), dump, connInfoOf(other)}), 0);
+    }
     // Into a database that holds a host, only when told.
     EXPECT_EQ(runAdmin({QStringLiteral("restore"), dump, connInfoOf(other)}), 1);
     hoststub::ServerSession server(connInfoOf(other));
