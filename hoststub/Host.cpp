@@ -37,11 +37,15 @@ void build(const QString& path, const HostOptions& options, const QDate& referen
     db.exec(QStringLiteral("BEGIN"));
     for (const QString& sql : schema::tableStatements())
         db.exec(sql);
-    detail::fillReferenceData(db, referenceDate);
-    summary = detail::fillInventory(db, options, referenceDate);
-    for (const QString& segregate : segregatesWithViews())
-        for (const QString& sql : schema::segregateStatements(segregate))
-            db.exec(sql);
+    detail::fillReferenceData(db, options, referenceDate);
+    if (options.demoContent) {
+        summary = detail::fillInventory(db, options, referenceDate);
+        for (const QString& segregate : segregatesWithViews())
+            for (const QString& sql : schema::segregateStatements(segregate))
+                db.exec(sql);
+    } else {
+        summary.referenceDate = referenceDate;
+    }
     for (const QString& sql : schema::indexStatements())
         db.exec(sql);
     // The engine refuses what a server's column types refuse, from now on.
@@ -100,6 +104,14 @@ HostOptions HostOptions::demo() {
 HostOptions HostOptions::benchmark(int items) {
     HostOptions o;
     o.itemCount = items;
+    return o;
+}
+
+HostOptions HostOptions::empty(const QString& managerPassword) {
+    HostOptions o;
+    o.itemCount = 0;
+    o.demoContent = false;
+    o.managerPassword = managerPassword;
     return o;
 }
 

@@ -61,10 +61,16 @@ struct HostOptions {
     QDate referenceDate; // "today" of the data; invalid: Clock::today()
     int itemCount = 300; // the first ones are the landmark assets
     quint32 seed = 20240315;
+    // Without demo content the host holds what a new site starts with: the
+    // configuration, the default desktop's field titles, non-work days, and
+    // the system manager alone, with managerPassword; no items, no pick values.
+    bool demoContent = true;
+    QString managerPassword;
 
     static HostOptions forTests();                    // 2024-03-15, 40 items
     static HostOptions demo();                        // today, 300 items
     static HostOptions benchmark(int items = 100000); // today, many items
+    static HostOptions empty(const QString& managerPassword);
 };
 
 struct HostSummary {

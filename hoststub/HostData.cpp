@@ -96,14 +96,32 @@ void fillUsers(Database& db) {
         .write();
 }
 
-void fillConfiguration(Database& db, const QDate& referenceDate) {
+// A new site's only user: the system manager, unrestricted.
+void fillSystemManager(Database& db, const QString& password) {
+    if (password.isEmpty())
+        throw HostError(QStringLiteral("The system manager needs a password"));
+    db::sqlite::createAccountTable(db.handle());
+    const DemoUser& manager = demoUser(QString::fromLatin1(kSystemManagerUid));
+    db::sqlite::addAccount(db.handle(), manager.uid, password);
+    RowWriter(db, QStringLiteral("userlist"),
+              {QStringLiteral("qvuser"), QStringLiteral("name"), QStringLiteral("I4240"),
+               QStringLiteral("qvlevel")})
+        .set("qvuser", manager.uid)
+        .set("name", manager.name)
+        .set("I4240", manager.segregate)
+        .set("qvlevel", manager.level)
+        .write();
+}
+
+void fillConfiguration(Database& db, const QDate& referenceDate, bool demo) {
     RowWriter config(db, QStringLiteral("dbconfig"),
                      {QStringLiteral("config_id"), QStringLiteral("version"),
                       QStringLiteral("dbname"), QStringLiteral("installed")});
     config.set("config_id", 1)
         .set("version", 8)
-        .set("dbname", QStringLiteral("Quorvel demo calibration data"))
-        .set("installed", isoDate(referenceDate.addYears(-6)))
+        .set("dbname", demo ? QStringLiteral("Quorvel demo calibration data")
+                            : QStringLiteral("Calibration data"))
+        .set("installed", isoDate(demo ? referenceDate.addYears(-6) : referenceDate))
         .write();
 
     RowWriter desktops(db, QStringLiteral("Desktop"),
@@ -116,12 +134,13 @@ void fillConfiguration(Database& db, const QDate& referenceDate) {
         .set("TitleFontColor", colorRef(0, 0, 128))
         .set("BackColor", colorRef(240, 240, 240))
         .write();
-    desktops.set("Desktop", QStringLiteral("Lab Desktop"))
-        .set("RequiredColor", colorRef(255, 220, 220))
-        .set("DefaultColor", colorRef(220, 235, 255))
-        .set("TitleFontColor", colorRef(128, 0, 0))
-        .set("BackColor", colorRef(255, 255, 255))
-        .write();
+    if (demo)
+        desktops.set("Desktop", QStringLiteral("Lab Desktop"))
+            .set("RequiredColor", colorRef(255, 220, 220))
+            .set("DefaultColor", colorRef(220, 235, 255))
+            .set("TitleFontColor", colorRef(128, 0, 0))
+            .set("BackColor", colorRef(255, 255, 255))
+            .write();
 
     RowWriter days(db, QStringLiteral("nonworkdays"), {QStringLiteral("dayOfWeek")});
     // Spelled as the host's users typed them.
@@ -129,7 +148,7 @@ void fillConfiguration(Database& db, const QDate& referenceDate) {
     days.set("dayOfWeek", QStringLiteral("Sunday")).write();
 }
 
-void fillCustomisation(Database& db) {
+void fillCustomisation(Database& db, bool demo) {
     RowWriter me2(db, QStringLiteral("ME2_Customiz"),
                   {QStringLiteral("desktop"), QStringLiteral("FldNum"), QStringLiteral("fform"),
                    QStringLiteral("title"), QStringLiteral("title2"), QStringLiteral("title3"),
@@ -156,6 +175,8 @@ void fillCustomisation(Database& db) {
     };
     for (const schema::Field& f : schema::fields())
         write(QStringLiteral("default"), f, QString::fromLatin1(f.title));
+    if (!demo)
+        return;
     // A second desktop, so that reading desktop 'default' is a real choice.
     for (const schema::Field& f : schema::fieldsOfForm(schema::kInventoryForm))
         write(QStringLiteral("Lab Desktop"), f, QStringLiteral("Lab ") + QLatin1String(f.title));
@@ -608,10 +629,16 @@ private:
 
 } // namespace
 
-void fillReferenceData(Database& db, const QDate& referenceDate) {
+void fillReferenceData(Database& db, const HostOptions& options, const QDate& referenceDate) {
+    if (!options.demoContent) {
+        fillSystemManager(db, options.managerPassword);
+        fillConfiguration(db, referenceDate, false);
+        fillCustomisation(db, false);
+        return;
+    }
     fillUsers(db);
-    fillConfiguration(db, referenceDate);
-    fillCustomisation(db);
+    fillConfiguration(db, referenceDate, true);
+    fillCustomisation(db, true);
 }
 
 HostSummary fillInventory(Database& db, const HostOptions& options, const QDate& referenceDate) {

@@ -7,8 +7,9 @@ namespace hoststub::detail {
 
 class Database;
 
-// Users, desktops, configuration, field customisation, pick values, non-work days.
-void fillReferenceData(Database& db, const QDate& referenceDate);
+// Users, desktops, configuration, field customisation, pick values, non-work
+// days; without demo content only what a new site needs.
+void fillReferenceData(Database& db, const HostOptions& options, const QDate& referenceDate);
 
 // Customers, inventory, calibration history and locations.
 HostSummary fillInventory(Database& db, const HostOptions& options, const QDate& referenceDate);

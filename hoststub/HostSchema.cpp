@@ -1,5 +1,7 @@
 #include "HostSchema.h"
 
+#include "PostgresText.h"
+
 namespace hoststub::schema {
 namespace {
 
@@ -261,15 +263,8 @@ const TableDef* findTable(const QVector<TableDef>& all, const QString& name) {
     return nullptr;
 }
 
-QString quoted(const QString& identifier) {
-    return QLatin1Char('"') +
-           QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
-QString literal(const QString& text) {
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
-           QLatin1Char('\'');
-}
+using pg::literal;
+using pg::quoted;
 
 // Column list "a, b, c" and the matching "NEW.a, NEW.b, NEW.c".
 QString joined(const QStringList& cols, const QString& prefix = {}) {

@@ -1,35 +1,30 @@
 #include "PostgresHost.h"
 
 #include "HostSchema.h"
+#include "PostgresRights.h"
+#include "PostgresRoles.h"
+#include "PostgresServer.h"
+#include "PostgresText.h"
+#include "SqliteDb.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/sqlite/EngineAccounts.h"
 
-#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
 namespace hoststub {
 namespace {
 
-constexpr const char* kAdminDsn = "SendawayHostBuilder";
+using pg::literal;
+using pg::quoted;
+using pg::role;
+
 constexpr int kRowsPerInsert = 200;
-
-QString literal(const QString& text) {
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
-           QLatin1Char('\'');
-}
-
-QString quoted(const QString& name) {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-           QLatin1Char('"');
-}
-
-// Host user ids compare without regard to case; the server's roles are lower case.
-QString role(const QString& uid) {
-    return quoted(uid.toLower());
-}
+constexpr qint64 kRowsPerProgress = 5000;
 
 QString resourceText(const QString& path) {
     QFile file(path);
@@ -38,81 +33,40 @@ QString resourceText(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
-void writeText(const QString& path, const QString& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(text.toUtf8()) < 0 ||
-        !file.commit())
-        throw HostError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-}
+using HostFile = detail::ReadOnlyDatabase;
 
-// Points ODBCINI at a data-source file while it lives.
-class DataSources {
-public:
-    explicit DataSources(const QString& file)
-        : mOld(qgetenv("ODBCINI")), mHad(qEnvironmentVariableIsSet("ODBCINI")) {
-        qputenv("ODBCINI", file.toLocal8Bit());
-    }
-    ~DataSources() {
-        if (mHad)
-            qputenv("ODBCINI", mOld);
-        else
-            qunsetenv("ODBCINI");
-    }
-
-private:
-    QByteArray mOld;
-    bool mHad;
-};
-
-QString connectionText(const QString& dsn, const QString& uid, const QString& pwd) {
-    return QStringLiteral("PROVIDER=MSDASQL;dsn=%1;uid=%2;pwd=%3;").arg(dsn, uid, pwd);
-}
-
-// Every user's log-in role, made anew or given its demo password again.
-void createRoles(db::Connection& admin) {
-    for (const DemoUser& u : demoUsers()) {
-        admin.execute(QStringLiteral("DO $roles$ BEGIN CREATE ROLE %1 LOGIN; EXCEPTION WHEN "
-                                     "duplicate_object THEN NULL; END $roles$")
-                          .arg(role(u.uid)));
-        admin.execute(QStringLiteral("ALTER ROLE %1 LOGIN PASSWORD %2")
-                          .arg(role(u.uid), literal(u.password)));
-    }
-}
-
-QStringList segregateSchemas() {
+// The segregates the file has views for ("LAB1.inventory").
+QStringList segregatesOf(const HostFile& file) {
     QStringList out;
-    for (const QString& s : segregatesWithViews())
-        out << s.toLower();
+    for (const QString& view :
+         file.column(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'view' AND name "
+                                    "LIKE '%.inventory' ORDER BY name")))
+        out << view.section(QLatin1Char('.'), 0, 0).toUpper();
     return out;
 }
 
-QString everyUserButQv() {
-    QStringList roles;
-    for (const DemoUser& u : demoUsers())
-        if (u.uid.compare(QLatin1String(kSystemManagerUid), Qt::CaseInsensitive) != 0)
-            roles << role(u.uid);
-    return roles.join(QStringLiteral(", "));
+// The schemas of a host already in the database: qv and every one QV owns.
+void dropHost(db::Connection& admin) {
+    QStringList schemas;
+    for (db::Recordset rs = admin.openRecordset(QStringLiteral(
+             "SELECT nspname FROM pg_namespace WHERE nspname = 'qv' OR nspowner = (SELECT oid "
+             "FROM pg_roles WHERE rolname = 'qv')"));
+         !rs.eof(); rs.moveNext())
+        schemas << quoted(rs.value(0).toString());
+    if (!schemas.isEmpty())
+        admin.execute(
+            QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schemas.join(QStringLiteral(", "))));
 }
 
-// Schema qv belongs to the system manager: only QV may make or change tables.
-// The others read and write the rows of every table QV makes there.
-void createSchemas(db::Connection& admin) {
-    QStringList schemas{QStringLiteral("qv")};
-    schemas += segregateSchemas();
-    QStringList names;
-    for (const QString& s : schemas)
-        names << quoted(s);
-    admin.execute(
-        QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(names.join(QStringLiteral(", "))));
+void createSchemas(db::Connection& admin, const QStringList& segregates, bool withQv = true) {
+    QStringList schemas;
+    if (withQv)
+        schemas << QStringLiteral("qv");
+    for (const QString& s : segregates)
+        schemas << s.toLower();
     const QString qv = role(QString::fromLatin1(kSystemManagerUid));
-    const QString users = everyUserButQv();
-    for (const QString& s : schemas) {
+    for (const QString& s : schemas)
         admin.execute(QStringLiteral("CREATE SCHEMA %1 AUTHORIZATION %2").arg(quoted(s), qv));
-        admin.execute(QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2").arg(quoted(s), users));
-        admin.execute(QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE %1 IN SCHEMA %2 GRANT "
-                                     "SELECT, INSERT, UPDATE, DELETE ON TABLES TO %3")
-                          .arg(qv, quoted(s), users));
-    }
 }
 
 // One value of the embedded host as a literal the server converts to its
@@ -132,18 +86,14 @@ QString valueLiteral(sqlite3_stmt* st, int column) {
     }
 }
 
-struct SqliteFile {
-    sqlite3* db = nullptr;
-    ~SqliteFile() { sqlite3_close(db); }
-};
-
-void copyTable(sqlite3* from, db::Connection& admin, const QString& table) {
+void copyTable(sqlite3* from, db::Connection& admin, const QString& table, CopyProgress& progress,
+               const ProgressSink& sink) {
     // Rows already there (a preset row of a table just made) give way.
     admin.execute(QStringLiteral("DELETE FROM qv.%1").arg(quoted(table.toLower())));
     sqlite3_stmt* st = nullptr;
     const QByteArray select = QStringLiteral("SELECT * FROM %1").arg(quoted(table)).toUtf8();
     if (sqlite3_prepare_v2(from, select.constData(), -1, &st, nullptr) != SQLITE_OK)
-        throw HostError(QStringLiteral("Cannot read %1 of the built host: %2")
+        throw HostError(QStringLiteral("Cannot read %1 of the host file: %2")
                             .arg(table, QString::fromUtf8(sqlite3_errmsg(from))));
     QStringList columns;
     for (int c = 0; c < sqlite3_column_count(st); ++c)
@@ -156,26 +106,31 @@ void copyTable(sqlite3* from, db::Connection& admin, const QString& table) {
             admin.execute(head + rows.join(QStringLiteral(", ")));
         rows.clear();
     };
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         QStringList values;
         for (int c = 0; c < columns.size(); ++c)
             values << valueLiteral(st, c);
         rows << QLatin1Char('(') + values.join(QStringLiteral(", ")) + QLatin1Char(')');
         if (rows.size() == kRowsPerInsert)
             flush();
+        if (++progress.rows % kRowsPerProgress == 0 && sink)
+            sink(progress);
     }
+    const QString error = QString::fromUtf8(sqlite3_errmsg(from));
     sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        throw HostError(QStringLiteral("Cannot read %1 of the host file: %2").arg(table, error));
     flush();
 }
 
 // The segregates' views: their own items and the shared standards, and the
-// rows that belong to those items. The server writes through such views
-// itself; the check option refuses a row the view would not show.
-void createSegregateViews(db::Connection& admin) {
+// rows that belong to those items. The check option refuses a row the view
+// would not show; the rights make them run as their caller.
+void createSegregateViews(db::Connection& admin, const QStringList& segregates) {
     const QString shared = QString::fromLatin1(schema::kSharedSegregate);
     const QString qv = role(QString::fromLatin1(kSystemManagerUid));
-    const QString users = everyUserButQv();
-    for (const QString& segregate : segregatesWithViews()) {
+    for (const QString& segregate : segregates) {
         const QString s = quoted(segregate.toLower());
         const QString visible = segregate == shared
                                     ? literal(segregate)
@@ -200,17 +155,111 @@ void createSegregateViews(db::Connection& admin) {
         };
         for (const QString& sql : views)
             admin.execute(sql);
-        for (const char* view : {"inventory", "calibration", "location", "customers"}) {
-            const QString name = s + QLatin1Char('.') + quoted(QString::fromLatin1(view));
-            admin.execute(QStringLiteral("ALTER VIEW %1 OWNER TO %2").arg(name, qv));
-            admin.execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2")
-                              .arg(name, users));
-        }
+        for (const char* view : {"inventory", "calibration", "location", "customers"})
+            admin.execute(QStringLiteral("ALTER VIEW %1.%2 OWNER TO %3")
+                              .arg(s, quoted(QString::fromLatin1(view)), qv));
     }
+}
+
+// The host's list of all assets, whatever their segregate, for every user.
+void createAssetList(db::Connection& admin) {
     admin.execute(QStringLiteral("CREATE VIEW qv.assetlist AS SELECT mtag, i4201, i4240 FROM "
                                  "qv.inventory"));
-    admin.execute(QStringLiteral("ALTER VIEW qv.assetlist OWNER TO %1").arg(qv));
-    admin.execute(QStringLiteral("GRANT SELECT ON qv.assetlist TO %1").arg(users));
+    admin.execute(QStringLiteral("ALTER VIEW qv.assetlist OWNER TO %1")
+                      .arg(role(QString::fromLatin1(kSystemManagerUid))));
+}
+
+// Only the system manager, the owner, may change what is in schema qv.
+void giveToManager(db::Connection& admin) {
+    admin.execute(QStringLiteral(
+        "DO $owner$ DECLARE r record; BEGIN "
+        "FOR r IN SELECT c.oid::regclass AS name FROM pg_class c JOIN pg_namespace n ON n.oid = "
+        "c.relnamespace WHERE n.nspname = 'qv' AND c.relkind IN ('r', 'p', 'v', 'm') LOOP "
+        "EXECUTE format('ALTER TABLE %s OWNER TO qv', r.name); END LOOP; "
+        "FOR r IN SELECT p.oid::regprocedure AS name FROM pg_proc p JOIN pg_namespace n ON n.oid "
+        "= p.pronamespace WHERE n.nspname = 'qv' LOOP "
+        "EXECUTE format('ALTER FUNCTION %s OWNER TO qv', r.name); END LOOP; END $owner$"));
+}
+
+QStringList serverTables(db::Connection& admin) {
+    QStringList out;
+    for (db::Recordset rs = admin.openRecordset(QStringLiteral(
+             "SELECT tablename FROM pg_tables WHERE schemaname = 'qv' ORDER BY tablename"));
+         !rs.eof(); rs.moveNext())
+        out << rs.value(0).toString();
+    return out;
+}
+
+void build(const QString& hostFile, ServerSession& server, const ServerBuild& steps,
+           bool& started) {
+    db::Connection& admin = server.admin();
+    QVector<db::sqlite::StoredAccount> accounts;
+    QStringList segregates;
+    QStringList fileTables;
+    {
+        const HostFile file(hostFile);
+        accounts = db::sqlite::storedAccounts(file.handle());
+        segregates = segregatesOf(file);
+    }
+    fileTables = hostFileTables(hostFile);
+    const QString manager = QString::fromLatin1(kSystemManagerUid);
+    bool hasManager = false;
+    for (const auto& a : accounts)
+        hasManager = hasManager || a.user.compare(manager, Qt::CaseInsensitive) == 0;
+    if (!hasManager)
+        throw HostError(QStringLiteral("The host file has no system manager (%1)").arg(manager));
+
+    if (holdsHost(admin)) {
+        if (!steps.replace)
+            throw HostError(QStringLiteral("Database %1 already holds a host; nothing was changed")
+                                .arg(server.database()));
+        dropHost(admin);
+    }
+    started = true;
+    admin.execute(resourceText(QStringLiteral(":/hoststub/postgres/host_types.sql")));
+    admin.execute(resourceText(QStringLiteral(":/hoststub/postgres/host_functions.sql")));
+    // Passwords come last, when the host is complete: a role that exists
+    // already (another host on the server) is not disturbed meanwhile.
+    for (const auto& a : accounts)
+        pg::ensureLoginRole(admin, a.user);
+    createSchemas(admin, segregates);
+    admin.execute(resourceText(QStringLiteral(":/hoststub/postgres/due_date.sql")));
+    {
+        // The host's tables in the host dialect, as the program makes its own.
+        const auto builder = server.asBuilder();
+        for (const QString& sql : schema::tableStatements())
+            if (!sql.startsWith(QLatin1String("CREATE VIEW")))
+                builder->execute(sql);
+        if (steps.tableSteps)
+            steps.tableSteps(*builder);
+    }
+    giveToManager(admin);
+    const QStringList onServer = serverTables(admin);
+    QStringList copied;
+    for (const QString& t : fileTables) {
+        if (onServer.contains(t.toLower()))
+            copied << t;
+        else if (steps.notice)
+            steps.notice(QStringLiteral("Table %1 of the host file is not copied: the server's "
+                                        "host has no such table")
+                             .arg(t));
+    }
+    copyTables(hostFile, admin, copied, steps.progress);
+    createSegregateViews(admin, segregates);
+    createAssetList(admin);
+    {
+        const auto builder = server.asBuilder();
+        for (const QString& sql : schema::indexStatements())
+            builder->execute(sql);
+    }
+    admin.execute(QStringLiteral("ANALYZE"));
+    pg::applyRights(admin, server.database());
+    for (const auto& a : accounts) {
+        pg::setLoginRole(admin, a.user,
+                         pg::scramVerifier(a.salt, a.iterations, QByteArray::fromHex(a.hash)));
+        if (a.user.compare(manager, Qt::CaseInsensitive) != 0)
+            pg::grantUserRights(admin, server.database(), a.user);
+    }
 }
 
 } // namespace
@@ -265,15 +314,54 @@ QString postgresSourceText(const QString& dsn, const QMap<QString, QString>& con
              conninfo.value(QStringLiteral("dbname")));
 }
 
-void copyTables(const QString& hostFile, db::Connection& admin, const QStringList& tables) {
-    SqliteFile file;
-    if (sqlite3_open_v2(hostFile.toUtf8().constData(), &file.db, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK)
-        throw HostError(QStringLiteral("Cannot read the host file %1").arg(hostFile));
+void applyRightsOnServer(const QString& conninfo) {
+    ServerSession server(conninfo);
+    if (!holdsHost(server.admin()))
+        throw HostError(QStringLiteral("Database %1 holds no host").arg(server.database()));
+    try {
+        pg::applyRights(server.admin(), server.database());
+    } catch (const db::DbError& e) {
+        throw HostError(QStringLiteral("Cannot set the rights: ") + e.description());
+    }
+}
+
+void addSegregateOnServer(db::Connection& admin, const QString& segregate) {
+    const QString s = segregate.trimmed().toUpper();
+    if (s == QLatin1String(kSystemManagerUid))
+        return;
+    if (!admin
+             .openRecordset(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = %1")
+                                .arg(literal(s.toLower())))
+             .eof())
+        return;
+    createSchemas(admin, {s}, false);
+    createSegregateViews(admin, {s});
+}
+
+QStringList hostFileTables(const QString& hostFile) {
+    const HostFile file(hostFile);
+    return file.column(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND "
+                                      "name NOT LIKE 'sqlite%' AND name NOT LIKE 'sys\\_%' ESCAPE "
+                                      "'\\' ORDER BY rowid"));
+}
+
+void copyTables(const QString& hostFile, db::Connection& admin, const QStringList& tables,
+                const ProgressSink& progress) {
+    const HostFile file(hostFile);
     admin.beginTrans();
     try {
-        for (const QString& table : tables)
-            copyTable(file.db, admin, table);
+        CopyProgress p;
+        p.count = int(tables.size());
+        for (const QString& table : tables) {
+            p.table = table;
+            ++p.n;
+            p.rows = 0;
+            p.tableDone = false;
+            copyTable(file.handle(), admin, table, p, progress);
+            p.tableDone = true;
+            if (progress)
+                progress(p);
+        }
         admin.commitTrans();
     } catch (...) {
         admin.rollbackTrans();
@@ -281,46 +369,27 @@ void copyTables(const QString& hostFile, db::Connection& admin, const QStringLis
     }
 }
 
-void installHostOnServer(const QString& hostFile, const QString& conninfo) {
-    const QMap<QString, QString> server = parseConnInfo(conninfo);
-    QTemporaryDir work;
-    if (!work.isValid())
-        throw HostError(
-            QStringLiteral("Cannot make a temporary folder: %1").arg(work.errorString()));
-    const QString dsn = QStringLiteral("SendawayHostBuilderHost");
-    const QString builderIni = work.filePath(QStringLiteral("odbc.ini"));
-    writeText(builderIni, postgresSourceText(QString::fromLatin1(kAdminDsn), server) +
-                              QStringLiteral("Dialect=native\n\n") +
-                              postgresSourceText(dsn, server));
+void installHostOnServer(const QString& hostFile, const QString& conninfo,
+                         const ServerBuild& steps) {
+    ServerSession server(conninfo);
+    bool started = false;
+    // A host left half built would be taken for one: what the build made goes again.
+    const auto undo = [&] {
+        if (!started)
+            return;
+        try {
+            dropHost(server.admin());
+        } catch (const db::DbError&) {
+        }
+    };
     try {
-        const DataSources sources(builderIni);
-        db::Connection admin;
-        admin.open(connectionText(QString::fromLatin1(kAdminDsn),
-                                  server.value(QStringLiteral("user")),
-                                  server.value(QStringLiteral("password"))));
-        admin.execute(resourceText(QStringLiteral(":/hoststub/postgres/host_types.sql")));
-        admin.execute(resourceText(QStringLiteral(":/hoststub/postgres/host_functions.sql")));
-        createRoles(admin);
-        createSchemas(admin);
-        admin.execute(resourceText(QStringLiteral(":/hoststub/postgres/due_date.sql")));
-        admin.execute(QStringLiteral("ALTER FUNCTION qv.qv_calc_due_date OWNER TO %1")
-                          .arg(role(QString::fromLatin1(kSystemManagerUid))));
-
-        // The system manager makes the host's tables in the host dialect, as
-        // the program makes its own.
-        const DemoUser& manager = demoUser(QString::fromLatin1(kSystemManagerUid));
-        db::Connection qv;
-        qv.open(connectionText(dsn, manager.uid, manager.password));
-        for (const QString& sql : schema::tableStatements())
-            if (!sql.startsWith(QLatin1String("CREATE VIEW")))
-                qv.execute(sql);
-        copyTables(hostFile, admin, schema::tableNames());
-        createSegregateViews(admin);
-        for (const QString& sql : schema::indexStatements())
-            qv.execute(sql);
-        admin.execute(QStringLiteral("ANALYZE"));
+        build(hostFile, server, steps, started);
     } catch (const db::DbError& e) {
+        undo();
         throw HostError(QStringLiteral("Cannot build the host on the server: ") + e.description());
+    } catch (...) {
+        undo();
+        throw;
     }
 }
 
@@ -334,7 +403,9 @@ HostSummary createPostgresHost(const QString& conninfo, const Installation& inst
     // that both hosts hold the same rows.
     const QString built = work.filePath(QStringLiteral("host.db"));
     const HostSummary summary = createHostDatabase(built, options);
-    installHostOnServer(built, conninfo);
+    ServerBuild steps;
+    steps.replace = true;
+    installHostOnServer(built, conninfo, steps);
     const QString dsn = QString::fromLatin1(kDemoDsn);
     writeInstallationFiles(
         inst, dsn, demoUser(QString::fromLatin1(kDemoUid)),

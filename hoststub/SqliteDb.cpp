@@ -76,6 +76,8 @@ Database::Database(const QString& path) {
         mDb = nullptr;
         throw HostError(message);
     }
+    // A workstation's write is waited for, as the program waits.
+    sqlite3_busy_timeout(mDb, 5000);
     // Text keys are ordered by the engine's own case-blind comparison.
     static const QString builder = QStringLiteral("QV");
     db::sqlite::registerFunctions(mDb, &builder);
@@ -93,6 +95,38 @@ void Database::exec(const QString& sql) {
         sqlite3_free(message);
         throw HostError(QStringLiteral("Running \"%1\": %2").arg(sql.left(120), error));
     }
+}
+
+ReadOnlyDatabase::ReadOnlyDatabase(const QString& path) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &mDb, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        const QString message = QStringLiteral("Cannot read the host file %1: %2")
+                                    .arg(path, QString::fromUtf8(sqlite3_errmsg(mDb)));
+        sqlite3_close(mDb);
+        mDb = nullptr;
+        throw HostError(message);
+    }
+    sqlite3_busy_timeout(mDb, 5000);
+}
+
+ReadOnlyDatabase::~ReadOnlyDatabase() {
+    sqlite3_close(mDb);
+}
+
+QStringList ReadOnlyDatabase::column(const QString& sql) const {
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(mDb, text.constData(), -1, &st, nullptr) != SQLITE_OK)
+        fail(mDb, QStringLiteral("Cannot read the host file"));
+    QStringList out;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                                 sqlite3_column_bytes(st, 0));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        fail(mDb, QStringLiteral("Cannot read the host file"));
+    return out;
 }
 
 } // namespace hoststub::detail

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 struct sqlite3;
@@ -41,6 +42,23 @@ public:
 
     sqlite3* handle() const { return mDb; }
     void exec(const QString& sql);
+
+private:
+    sqlite3* mDb = nullptr;
+};
+
+// A host file opened for reading only: never made where it is missing, and
+// waiting for a workstation's lock as the program waits.
+class ReadOnlyDatabase {
+public:
+    explicit ReadOnlyDatabase(const QString& path);
+    ~ReadOnlyDatabase();
+    ReadOnlyDatabase(const ReadOnlyDatabase&) = delete;
+    ReadOnlyDatabase& operator=(const ReadOnlyDatabase&) = delete;
+
+    sqlite3* handle() const { return mDb; }
+    // The first column of every row of sql, as text.
+    QStringList column(const QString& sql) const;
 
 private:
     sqlite3* mDb = nullptr;

@@ -230,6 +230,10 @@ int main(int argc, char** argv) {
         hoststub::installSampleReports(inst.reportDir);
         if (!args.bare)
             readytoship::prepare(inst);
+        // The program's own tables open themselves to everyone; on a server
+        // their writing is handed to the users who may write.
+        if (!args.postgres.isEmpty())
+            hoststub::applyRightsOnServer(args.postgres);
         printUsage(inst, summary, args.bare, server);
     } catch (const hoststub::HostError& e) {
         return failure(e.message());

@@ -2,6 +2,7 @@
 // connects, for administrators and for checking the dialect by hand.
 
 #include "hoststub/Procedures.h"
+#include "platform/Terminal.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -9,8 +10,6 @@
 #include <QDateTime>
 #include <QTextStream>
 #include <cstdio>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
@@ -20,39 +19,6 @@ const char* kUsage =
     "\"go\" ends one command. The password comes from the environment variable\n"
     "SENDAWAY_PWD, or is asked for on the terminal.\n"
     "  --explain   print the SQL the engine would run instead of running it\n";
-
-QString askPassword() {
-    if (!isatty(STDIN_FILENO)) {
-        // Statements come on standard input; ask on the terminal itself.
-        FILE* tty = fopen("/dev/tty", "r+");
-        if (!tty)
-            return QString();
-        fputs("Password: ", tty);
-        fflush(tty);
-        termios old{}, quiet{};
-        tcgetattr(fileno(tty), &old);
-        quiet = old;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(fileno(tty), TCSANOW, &quiet);
-        char line[512] = {};
-        const bool ok = fgets(line, sizeof line, tty) != nullptr;
-        tcsetattr(fileno(tty), TCSANOW, &old);
-        fputs("\n", tty);
-        fclose(tty);
-        return ok ? QString::fromLocal8Bit(line).trimmed() : QString();
-    }
-    fputs("Password: ", stderr);
-    termios old{}, quiet{};
-    tcgetattr(STDIN_FILENO, &old);
-    quiet = old;
-    quiet.c_lflag &= ~tcflag_t(ECHO);
-    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    char line[512] = {};
-    const bool ok = fgets(line, sizeof line, stdin) != nullptr;
-    tcsetattr(STDIN_FILENO, TCSANOW, &old);
-    fputs("\n", stderr);
-    return ok ? QString::fromLocal8Bit(line).trimmed() : QString();
-}
 
 QString cell(const QVariant& v) {
     if (v.isNull())
@@ -109,7 +75,7 @@ int main(int argc, char* argv[]) {
     }
     QString password = qEnvironmentVariable("SENDAWAY_PWD");
     if (!qEnvironmentVariableIsSet("SENDAWAY_PWD"))
-        password = askPassword();
+        password = terminal::askHidden(QStringLiteral("Password: "));
 
     db::Connection conn;
     try {

@@ -65,25 +65,20 @@ void BothEngines::SetUp() {
     // one test at a time makes its host (the lock is released with the admin
     // connection even when the install throws).
     admin.openRecordset(QStringLiteral("SELECT pg_advisory_lock(150)"));
+    // The own tables as the program makes them, then every row of the
+    // embedded host, and the rights the server enforces.
+    hoststub::ServerBuild build;
+    build.tableSteps = [](db::Connection& builder) {
+        for (const QString& sql : OwnTables::freshInstallation())
+            builder.execute(sql);
+    };
+    host.closeRaw();
     hoststub::installHostOnServer(
         host.databasePath(),
         QStringLiteral("host=%1 port=%2 dbname=%3 user=sendaway password=sendaway")
-            .arg(socket, port, mDatabase));
+            .arg(socket, port, mDatabase),
+        build);
     admin.close();
-    // The own tables as the program makes them, then the embedded host's rows.
-    const auto qv = server(QString::fromLatin1(hoststub::kSystemManagerUid));
-    for (const QString& sql : OwnTables::freshInstallation())
-        qv->execute(sql);
-    QStringList own;
-    for (const QVariantList& row :
-         host.rows(QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' AND "
-                                  "name LIKE 'ODQ%'")))
-        own << row.value(0).toString();
-    host.closeRaw();
-    db::Connection twin;
-    twin.open(text(QStringLiteral("PgTwinNative"), QStringLiteral("sendaway"),
-                   QStringLiteral("sendaway")));
-    hoststub::copyTables(host.databasePath(), twin, own);
 }
 
 void BothEngines::TearDown() {

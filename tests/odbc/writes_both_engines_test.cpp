@@ -32,10 +32,14 @@ const QString kWorkOrders = QStringLiteral(
     "CostCenter, QuotedCost, FinalCost, ExpRtnDate, PONumber, Blanket, CreditCard, "
     "ShippingNotes, RMA, CalType, CertNumber, Notes, ServiceRequest_1, ServiceRequest_8, "
     "PowerCord, Manual, Other_1, Other_2, Other_3 FROM qv.ODQ_WorkOrders");
-const QString kInventory = QStringLiteral("SELECT mtag, I4201, I4225 FROM qv.inventory");
+// The writes touch LAB1 items and shared standards only, which is all a LAB1
+// user reads of the host's table where the server enforces segregates.
+const QString kInventory =
+    QStringLiteral("SELECT mtag, I4201, I4225 FROM qv.inventory WHERE I4240 IN ('LAB1', 'STD')");
 const QString kCalibration = QStringLiteral(
     "SELECT ctag, mtag, Cdsrc, C2333, C2334, C2302, C2331, C2378, C2342, C2372, C2395, C2384, "
-    "C2341, C2396, C2356, C2369, C2379, C2323, C2301, C2303 FROM qv.calibration");
+    "C2341, C2396, C2356, C2369, C2379, C2323, C2301, C2303 FROM qv.calibration WHERE mtag IN "
+    "(SELECT mtag FROM qv.inventory WHERE I4240 IN ('LAB1', 'STD'))");
 const QString kVendors = QStringLiteral(
     "SELECT vTag, Name, Address, City, State, PostalCode, Country, CompanyPhone, VendorActive, "
     "VendorApproved, VendorAccredited, OEM, RMArequired, AvgTimeGone, Accreditator, AuditDate, "

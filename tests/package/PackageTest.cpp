@@ -59,7 +59,8 @@ QString describe(const Outcome& r) {
 }
 
 const QStringList kPrograms = {QStringLiteral("sendaway"), QStringLiteral("sendaway-sql"),
-                               QStringLiteral("sendaway-demohost")};
+                               QStringLiteral("sendaway-demohost"),
+                               QStringLiteral("sendaway-admin")};
 
 class Package : public ::testing::Test {
 protected:
@@ -268,6 +269,36 @@ TEST_F(Package, DemoHostLaysOutAnInstallationTheSqlToolReads) {
             "select count(*) from qv.assetlist\n");
     EXPECT_EQ(count.exitCode, 0) << describe(count).toStdString();
     EXPECT_EQ(count.out, QStringLiteral("count(*)\n12\n"));
+}
+
+TEST_F(Package, AdminToolAddsUsersAndBacksUpAHostFile) {
+    QTemporaryDir temp;
+    const QString dir = temp.filePath(QStringLiteral("demo"));
+    ASSERT_EQ(run(unpacked(QStringLiteral("usr/bin/sendaway-demohost")),
+                  {dir, QStringLiteral("--items"), QStringLiteral("12")})
+                  .exitCode,
+              0);
+    const hoststub::Installation inst = hoststub::installationAt(dir);
+    const QString tool = unpacked(QStringLiteral("usr/bin/sendaway-admin"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SENDAWAY_NEW_PASSWORD"), QStringLiteral("pw-seven"));
+    const QStringList add{QStringLiteral("add-user"), inst.databasePath, QStringLiteral("lab7tech"),
+                          QStringLiteral("--qvlevel"), QStringLiteral("0")};
+    const Outcome added = run(tool, add, env);
+    EXPECT_EQ(added.exitCode, 0) << describe(added).toStdString();
+    EXPECT_FALSE((added.out + added.err).contains(QStringLiteral("pw-seven")));
+    EXPECT_EQ(run(tool, add, env).exitCode, 1) << "a user was added twice";
+
+    const QString backup = temp.filePath(QStringLiteral("backup.db"));
+    const Outcome made = run(tool, {QStringLiteral("backup"), inst.databasePath, backup});
+    EXPECT_EQ(made.exitCode, 0) << describe(made).toStdString();
+    EXPECT_TRUE(made.out.contains(QStringLiteral("inventory"))) << made.out.toStdString();
+    EXPECT_EQ(run(tool, {QStringLiteral("backup"), inst.databasePath, backup}).exitCode, 1)
+        << "a backup was written over unasked";
+    EXPECT_EQ(run(tool, {QStringLiteral("backup"), inst.databasePath}).exitCode, 2);
+    const Outcome help = run(tool, {QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: sendaway-admin COMMAND")));
 }
 
 TEST_F(Package, LintianReportsNoError) {

@@ -56,6 +56,34 @@ void addAccount(sqlite3* db, const QString& user, const QString& password) {
     check(db, sqlite3_step(st.s), "Adding an account");
 }
 
+bool removeAccount(sqlite3* db, const QString& user) {
+    Stmt st;
+    const QByteArray sql =
+        QByteArrayLiteral("DELETE FROM ") + kAccountTable + " WHERE user_name = ?";
+    check(db, sqlite3_prepare_v2(db, sql.constData(), -1, &st.s, nullptr), "Removing an account");
+    const QByteArray name = user.trimmed().toUtf8();
+    sqlite3_bind_text(st.s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    check(db, sqlite3_step(st.s), "Removing an account");
+    return sqlite3_changes(db) > 0;
+}
+
+QVector<StoredAccount> storedAccounts(sqlite3* db) {
+    Stmt st;
+    const QByteArray sql = QByteArrayLiteral("SELECT user_name, salt, iterations, pwd_hash FROM ") +
+                           kAccountTable + " ORDER BY user_name";
+    check(db, sqlite3_prepare_v2(db, sql.constData(), -1, &st.s, nullptr), "Reading the accounts");
+    const auto text = [&](int col) {
+        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st.s, col)),
+                          sqlite3_column_bytes(st.s, col));
+    };
+    QVector<StoredAccount> out;
+    int rc;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW)
+        out.push_back({QString::fromUtf8(text(0)), text(1), sqlite3_column_int(st.s, 2), text(3)});
+    check(db, rc, "Reading the accounts");
+    return out;
+}
+
 AuthResult authenticate(sqlite3* db, const QString& user, const QString& password,
                         QString* canonicalName) {
     const auto locked = [](int rc) {
