@@ -396,7 +396,10 @@ void TemplateViewer::setZoom(double zoom, bool fitWidth) {
 
 void TemplateViewer::applyZoom() {
     if (mFitWidth && mFull.width() > 0) {
-        const int room = PageArea->viewport()->width() - 2 * kGap;
+        // Room for a vertical scroll bar is kept, so that the page does not
+        // grow a horizontal one when the vertical one appears.
+        const int room = PageArea->contentsRect().width() -
+                         PageArea->verticalScrollBar()->sizeHint().width() - 2 * kGap;
         mZoom = std::clamp(room / mFull.width(), kMinZoom, kMaxZoom);
     }
     cmd_FitWidth->setChecked(mFitWidth);
