@@ -8,6 +8,15 @@
 //   pdf      the whole report written as a PDF file
 // Goal: the first page shown in under 1 s, the whole PDF in under 5 s.
 //
+// The same report cut to its first 2,000 rows, as the user meets it on the
+// screen:
+//   first page  Preview until the first page is painted (the window takes no
+//               input meanwhile); goal under 0.5 s
+//   all pages   Preview until every page is laid out, the window's events
+//               running between the steps; "longest step ms" is the longest
+//               the window's thread was held by one layout step (goal: well
+//               under 100 ms, so that typing and clicks keep answering)
+//
 // Run: build/bench/bench_templates [--benchmark_filter=...]
 
 #include "core/AppState.h"
@@ -18,6 +27,7 @@
 #include "platform/db/Connection.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/ScriptedUi.h"
+#include "reports/TemplateViewer.h"
 #include "reports/frm_Reports_Crystal.h"
 #include "schema/Options.h"
 
@@ -25,9 +35,9 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -35,6 +45,8 @@ namespace {
 
 constexpr int kWorkOrders = 10000;
 const QString kTemplate = QStringLiteral("ODQ Open work orders.rpt");
+const QString kTemplate2000 = QStringLiteral("ODQ Open work orders 2000.rpt");
+constexpr int kRows2000 = 2000;
 
 struct BigTemplates {
     QTemporaryDir dir;
@@ -48,6 +60,7 @@ struct BigTemplates {
         const hoststub::Installation inst = bigdata::layOutForReading(dir.path(), options);
         path = QDir(inst.reportDir).filePath(kTemplate);
         QFile::copy(QDir(QStringLiteral(SENDAWAY_SAMPLES_DIR)).filePath(kTemplate), path);
+        writeFirstRowsTemplate(QDir(inst.reportDir).filePath(kTemplate2000));
 
         bigdata::logInAsDemo();
         appState().gReportDir = inst.reportDir;
@@ -55,6 +68,27 @@ struct BigTemplates {
         screen = std::make_unique<frm_Reports_Crystal>();
         screen->show();
         QApplication::processEvents();
+    }
+
+    // The sample with its query cut to the first rows.
+    void writeFirstRowsTemplate(const QString& to) const {
+        QFile sample(path);
+        QFile out(to);
+        if (!sample.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+            qFatal("cannot copy the sample template");
+        QString text = QString::fromUtf8(sample.readAll());
+        const QString order = QStringLiteral("order by Name, ShipDate, I4201");
+        if (!text.contains(order))
+            qFatal("the sample template's query has changed");
+        text.replace(order, order + QStringLiteral("\nlimit %1").arg(kRows2000));
+        out.write(text.toUtf8());
+    }
+
+    void select(const QString& file) {
+        const auto found = screen->File1->findItems(file, Qt::MatchFixedString);
+        if (found.size() != 1)
+            qFatal("the template is not listed");
+        screen->File1->setCurrentItem(found.first());
     }
 
     report::ReportRun run() const {
@@ -82,7 +116,7 @@ BENCHMARK(BM_RunTemplate)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PreviewUntilFirstPageShown(benchmark::State& state) {
     BigTemplates& t = templates();
-    t.screen->File1->setCurrentRow(0);
+    t.select(kTemplate);
     for (auto _ : state) {
         t.screen->RunReport(0);
         t.screen->CRViewer->repaint();
@@ -92,6 +126,39 @@ void BM_PreviewUntilFirstPageShown(benchmark::State& state) {
     state.counters["rows"] = t.screen->currentReport() ? t.screen->currentReport()->rowCount() : 0;
 }
 BENCHMARK(BM_PreviewUntilFirstPageShown)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Preview2000FirstPage(benchmark::State& state) {
+    BigTemplates& t = templates();
+    t.select(kTemplate2000);
+    int pagesShown = 0;
+    for (auto _ : state) {
+        t.screen->RunReport(0);
+        t.screen->CRViewer->repaint();
+        pagesShown = t.screen->CRViewer->pageCount();
+        state.PauseTiming();
+        t.screen->CRViewer->finishLayout();
+        state.ResumeTiming();
+    }
+    state.counters["pages shown"] = pagesShown;
+    state.counters["pages"] = t.screen->CRViewer->pageCount();
+    state.counters["rows"] = t.screen->currentReport() ? t.screen->currentReport()->rowCount() : 0;
+}
+BENCHMARK(BM_Preview2000FirstPage)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Preview2000AllPages(benchmark::State& state) {
+    BigTemplates& t = templates();
+    t.select(kTemplate2000);
+    double longest = 0;
+    for (auto _ : state) {
+        t.screen->RunReport(0);
+        while (!t.screen->CRViewer->isComplete())
+            QApplication::processEvents();
+        longest = std::max(longest, t.screen->CRViewer->longestStepMs());
+    }
+    state.counters["pages"] = t.screen->CRViewer->pageCount();
+    state.counters["longest step ms"] = longest;
+}
+BENCHMARK(BM_Preview2000AllPages)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_WholePdf(benchmark::State& state) {
     BigTemplates& t = templates();

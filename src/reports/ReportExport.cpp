@@ -11,14 +11,13 @@
 #include <QFileInfo>
 
 namespace ReportExport {
-namespace {
 
-XlsxWriter::Kind kindOf(const ReportTableModel::Column& column) {
+XlsxWriter::Kind kindOf(db::FieldType type, bool currency) {
     using db::FieldType;
     using XlsxWriter::Kind;
-    if (column.currency)
+    if (currency)
         return Kind::Money;
-    switch (column.type) {
+    switch (type) {
     case FieldType::Boolean:
         return Kind::Boolean;
     case FieldType::TinyInt:
@@ -42,8 +41,6 @@ XlsxWriter::Kind kindOf(const ReportTableModel::Column& column) {
     }
 }
 
-} // namespace
-
 XlsxWriter::Style workbookStyle() {
     XlsxWriter::Style style;
     style.locale = Locale::userLocale();
@@ -63,7 +60,8 @@ bool save(const QString& path, const ReportTableModel& model, const QString& she
         return CsvExport::save(path, model, progress);
     XlsxWriter::Table table;
     for (int c = 0; c < model.columnCount(); ++c)
-        table.columns.append({model.column(c).caption, kindOf(model.column(c))});
+        table.columns.append(
+            {model.column(c).caption, kindOf(model.column(c).type, model.column(c).currency)});
     table.rows = model.rowCount();
     const db::Recordset* rows = model.recordset();
     table.value = [rows](int r, int c) { return rows->valueAt(r, c); };

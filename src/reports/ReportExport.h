@@ -1,6 +1,7 @@
 #pragma once
 
 #include "XlsxWriter.h"
+#include "platform/db/Field.h"
 
 #include <QString>
 
@@ -12,6 +13,10 @@ class Progress;
 // A grid report saved as the file the user named: a workbook (.xlsx) with
 // typed cells, or else the comma-separated file.
 namespace ReportExport {
+
+// The workbook cell kind of a column of that type; currency: shown as money
+// whatever its type.
+XlsxWriter::Kind kindOf(db::FieldType type, bool currency);
 
 // Dates in the program's date pattern, money in the user's currency.
 XlsxWriter::Style workbookStyle();

@@ -2,8 +2,11 @@
 
 #include "CalibrationKey.h"
 #include "ReportPictures.h"
+#include "TemplateExport.h"
 #include "TemplateFiles.h"
 #include "TemplatePictures.h"
+#include "TemplateViewer.h"
+#include "core/AppError.h"
 #include "core/AppState.h"
 #include "core/ErrorReporting.h"
 #include "hostdb/WindowPlacement.h"
@@ -12,6 +15,7 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/report/SelectionFormula.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/Progress.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,15 +44,6 @@ QToolButton* pictureButton(QWidget* parent, const char* name, const QString& tip
     return b;
 }
 
-QToolButton* zoomButton(QWidget* parent, const char* name, const QString& text,
-                        const QString& tip) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(text);
-    b->setToolTip(tip);
-    return b;
-}
-
 } // namespace
 
 frm_Reports_Crystal::frm_Reports_Crystal(QWidget* parent)
@@ -59,7 +53,10 @@ frm_Reports_Crystal::frm_Reports_Crystal(QWidget* parent)
     Form_Load();
 }
 
-frm_Reports_Crystal::~frm_Reports_Crystal() = default;
+frm_Reports_Crystal::~frm_Reports_Crystal() {
+    // The viewer lets go of the report before the report goes.
+    CRViewer->clear();
+}
 
 void frm_Reports_Crystal::createControls() {
     const bool shipping = appState().gFromShipping;
@@ -78,12 +75,8 @@ void frm_Reports_Crystal::createControls() {
     cmd_Export = pictureButton(this, "cmd_Export", QStringLiteral("Export Report"));
     cmd_PrinterSetup = new QPushButton(QStringLiteral("Printer Setup"), this);
     cmd_PrinterSetup->setObjectName(QStringLiteral("cmd_PrinterSetup"));
-    cmd_ZoomIn = zoomButton(this, "cmd_ZoomIn", QStringLiteral("+"), QStringLiteral("Zoom in"));
-    cmd_ZoomOut = zoomButton(this, "cmd_ZoomOut", QStringLiteral("-"), QStringLiteral("Zoom out"));
-    cmd_FitWidth = zoomButton(this, "cmd_FitWidth", QStringLiteral("Fit width"),
-                              QStringLiteral("Show the page's whole width"));
     mPreviewPrinter = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
-    CRViewer = new QPrintPreviewWidget(mPreviewPrinter.get(), this);
+    CRViewer = new TemplateViewer(this);
     CRViewer->setObjectName(QStringLiteral("CRViewer"));
 
     auto* actions = new QHBoxLayout;
@@ -97,21 +90,11 @@ void frm_Reports_Crystal::createControls() {
     left->addLayout(actions);
     left->addWidget(cmd_PrinterSetup, 0, Qt::AlignLeft);
     left->addWidget(File1, 1);
-    auto* zoom = new QHBoxLayout;
-    zoom->addStretch();
-    zoom->addWidget(cmd_ZoomOut);
-    zoom->addWidget(cmd_ZoomIn);
-    zoom->addWidget(cmd_FitWidth);
-    // The viewer and its zoom buttons show once a report has been previewed.
-    mViewerPane = new QWidget(this);
-    auto* right = new QVBoxLayout(mViewerPane);
-    right->setContentsMargins(0, 0, 0, 0);
-    right->addLayout(zoom);
-    right->addWidget(CRViewer, 1);
-    mViewerPane->hide();
+    // The viewer shows once a report has been previewed.
+    CRViewer->hide();
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 0);
-    layout->addWidget(mViewerPane, 1);
+    layout->addWidget(CRViewer, 1);
     File1->setMinimumWidth(240);
 
     connect(opt_ODQ, &QRadioButton::clicked, this, [this] { opt_ODQ_Click(); });
@@ -121,11 +104,6 @@ void frm_Reports_Crystal::createControls() {
     connect(cmd_Export, &QToolButton::clicked, this, [this] { RunReport(2); });
     connect(cmd_PrinterSetup, &QPushButton::clicked, this, [this] { cmd_PrinterSetup_Click(); });
     connect(File1, &QListWidget::itemDoubleClicked, this, [this] { RunReport(0); });
-    connect(cmd_ZoomIn, &QToolButton::clicked, CRViewer, [this] { CRViewer->zoomIn(); });
-    connect(cmd_ZoomOut, &QToolButton::clicked, CRViewer, [this] { CRViewer->zoomOut(); });
-    connect(cmd_FitWidth, &QToolButton::clicked, CRViewer, [this] { CRViewer->fitToWidth(); });
-    connect(CRViewer, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* p) { paintPreview(p); });
     File1->installEventFilter(this);
 }
 
@@ -248,9 +226,10 @@ void frm_Reports_Crystal::preview() {
         const QString key = General::Get_cTag(this);
         if (key.isEmpty()) {
             // A cancelled key prompt drops the current report.
+            CRViewer->clear();
+            CRViewer->hide();
             mCurrent.reset();
             mCurrentPath.clear();
-            mViewerPane->hide();
             return;
         }
         settings.parameters.insert(name, key);
@@ -262,20 +241,12 @@ void frm_Reports_Crystal::preview() {
     settings.locale = Locale::userLocale();
     settings.printDate = Clock::today();
     auto run = std::make_unique<report::ReportRun>(report::runTemplate(tpl, *s.gConn, settings));
+    CRViewer->clear();
     mCurrent = std::move(run);
     mCurrentPath = path;
     report::prepareDevice(*mPreviewPrinter, mCurrent->tpl, mCurrent->settings.locale);
-    // Shown after the pages are made: a first show would make them twice.
-    CRViewer->updatePreview();
-    mViewerPane->show();
-    CRViewer->fitToWidth();
-}
-
-void frm_Reports_Crystal::paintPreview(QPrinter* p) {
-    if (!mCurrent)
-        return;
-    reportErrors(QStringLiteral("frm_Reports_Crystal.CRViewer"),
-                 [&] { report::printRun(*mCurrent, *p); });
+    CRViewer->show();
+    CRViewer->showReport(*mCurrent, mPreviewPrinter->pageLayout());
 }
 
 void frm_Reports_Crystal::print() {
@@ -290,19 +261,20 @@ void frm_Reports_Crystal::exportReport() {
     if (!mCurrent)
         return;
     const QFileInfo source(mCurrentPath);
-    QString path = ui::getSaveFileName(
-        QStringLiteral("Export Report"), QDir(mDir).filePath(source.completeBaseName()),
-        QStringLiteral("PDF document (*.pdf);;Detail rows, comma-separated (*.csv)"));
+    const QString path = ui::getSaveFileName(QStringLiteral("Export Report"),
+                                             QDir(mDir).filePath(source.completeBaseName()),
+                                             TemplateExport::fileFilter(), QStringLiteral("pdf"));
     if (path.isEmpty())
         return;
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("csv")) {
-        report::saveCsv(*mCurrent, path);
-        return;
+    try {
+        ui::Progress progress(QStringLiteral("Export Report"), QStringLiteral("Writing rows"),
+                              mCurrent->rowCount());
+        TemplateExport::save(*mCurrent, path, &progress);
+    } catch (const report::TemplateError& e) {
+        tell(QStringLiteral("The report cannot be exported.\n\n") + e.text());
+    } catch (const AppError& e) {
+        tell(QStringLiteral("The report cannot be exported.\n\n") + e.description());
     }
-    if (suffix != QLatin1String("pdf"))
-        path += QStringLiteral(".pdf");
-    report::savePdf(*mCurrent, path);
 }
 
 void frm_Reports_Crystal::cmd_PrinterSetup_Click() {

@@ -6,11 +6,11 @@
 #include <memory>
 
 class QListWidget;
-class QPrintPreviewWidget;
 class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+class TemplateViewer;
 
 namespace report {
 struct ReportRun;
@@ -37,10 +37,7 @@ public:
     QToolButton* cmd_Print;
     QToolButton* cmd_Export;
     QPushButton* cmd_PrinterSetup;
-    QToolButton* cmd_ZoomIn;
-    QToolButton* cmd_ZoomOut;
-    QToolButton* cmd_FitWidth;
-    QPrintPreviewWidget* CRViewer;
+    TemplateViewer* CRViewer;
 
     // 0 previews the selected template, 1 prints the current report, 2
     // exports it. Ignored while a run is in progress.
@@ -73,14 +70,12 @@ private:
     void preview();
     void print();
     void exportReport();
-    void paintPreview(QPrinter* printer);
     void tell(const QString& text);
 
     QString mDir, mPattern;
     std::unique_ptr<report::ReportRun> mCurrent;
     QString mCurrentPath;
     std::unique_ptr<QPrinter> mPrinter;
-    std::unique_ptr<QPrinter> mPreviewPrinter;
-    QWidget* mViewerPane;
+    std::unique_ptr<QPrinter> mPreviewPrinter; // the paper of the preview
     bool mRunning = false;
 };

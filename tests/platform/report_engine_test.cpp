@@ -322,6 +322,59 @@ TEST_F(PartsHost, LayoutGroupsTotalsAndNumbersPages) {
     }
 }
 
+// Laid out a row at a time, the report gets the pages it gets in one go, and
+// a page once finished never changes.
+TEST_F(PartsHost, SteppedLayoutMakesTheSamePagesAndKeepsFinishedOnes) {
+    const ReportRun r = run();
+    QImage device(600, 800, QImage::Format_RGB32);
+    device.setDotsPerMeterX(2835);
+    device.setDotsPerMeterY(2835);
+    // Every item of a page where it stands, page marks left as they are.
+    const auto items = [](const Layout& layout, int page) {
+        QStringList out;
+        for (const PageItem& item : layout.pages.at(page).items)
+            out << QStringLiteral("%1 %2,%3 %4x%5")
+                       .arg(item.text)
+                       .arg(item.rect.x())
+                       .arg(item.rect.y())
+                       .arg(item.rect.width())
+                       .arg(item.rect.height());
+        return out;
+    };
+    for (const QSizeF& size : {QSizeF(500, 80), QSizeF(500, 2000)}) {
+        SCOPED_TRACE(size.height());
+        const Layout whole = layOut(r, device, size);
+        SteppedLayout stepped(r, device, size);
+        QList<QStringList> finished;
+        int steps = 0;
+        while (!stepped.advance([] { return true; })) {
+            ++steps;
+            ASSERT_GE(stepped.finishedPages(), finished.size());
+            ASSERT_LT(stepped.finishedPages(), stepped.layout().pages.size());
+            for (int p = 0; p < finished.size(); ++p)
+                EXPECT_EQ(items(stepped.layout(), p), finished.at(p)) << p;
+            while (finished.size() < stepped.finishedPages())
+                finished << items(stepped.layout(), int(finished.size()));
+        }
+        EXPECT_EQ(steps, r.rowCount());
+        ASSERT_TRUE(stepped.isComplete());
+        ASSERT_EQ(stepped.finishedPages(), whole.pages.size());
+        ASSERT_EQ(stepped.layout().pages.size(), whole.pages.size());
+        for (int p = 0; p < whole.pages.size(); ++p) {
+            EXPECT_EQ(items(stepped.layout(), p), items(whole, p)) << p;
+            if (p < finished.size()) {
+                EXPECT_EQ(finished.at(p), items(whole, p)) << p;
+            }
+        }
+    }
+    // While the count is not known, the viewer shows what stands for it.
+    const Layout whole = layOut(r, device, QSizeF(500, 80));
+    ASSERT_GT(whole.pages.size(), 1);
+    ASSERT_FALSE(whole.pages.at(1).items.isEmpty());
+    EXPECT_EQ(pageItemText(whole.pages.at(1).items.last(), 1, QStringLiteral("…")),
+              QStringLiteral("Page 2 of …"));
+}
+
 TEST_F(PartsHost, CsvHoldsTheSelectedDetailRows) {
     settings.selectionFormula = QStringLiteral("{vendor} = \"Orvik\"");
     QBuffer buffer;

@@ -1,6 +1,6 @@
 #include "TemplateScreenTest.h"
 
-#include <QPrintPreviewWidget>
+#include "reports/TemplateViewer.h"
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>

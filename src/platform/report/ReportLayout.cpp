@@ -43,6 +43,8 @@ Qt::Alignment qtAlign(Align a) {
     return Qt::AlignLeft;
 }
 
+} // namespace
+
 class LayoutBuilder {
 public:
     LayoutBuilder(const ReportRun& run, QPaintDevice& device, const QSizeF& size)
@@ -50,18 +52,29 @@ public:
           mMm(device.logicalDpiY() / 25.4) {}
 
     Layout build() {
+        while (!step())
+            ;
+        return std::move(mLayout);
+    }
+
+    // Lays out the next row (the report's start with the first, its end after
+    // the last); true once the layout is complete.
+    bool step() {
         const int rows = mRun.rowCount();
-        const Scope all{rows > 0 ? 0 : -1, 0, rows};
-        mFooterHeight = height(BandKind::PageFooter, all);
-        startPage(all);
-        place(BandKind::ReportHeader, all);
-        place(BandKind::PageHeader, all);
-        const bool grouped = mRun.groupColumn >= 0;
-        int groupStart = 0;
-        for (int r = 0; r < rows; ++r) {
+        if (mRow < 0) {
+            const Scope all{rows > 0 ? 0 : -1, 0, rows};
+            mFooterHeight = height(BandKind::PageFooter, all);
+            startPage(all);
+            place(BandKind::ReportHeader, all);
+            place(BandKind::PageHeader, all);
+            mRow = 0;
+        }
+        if (mRow < rows) {
+            const int r = mRow++;
+            const bool grouped = mRun.groupColumn >= 0;
             const Scope row{r, r, r + 1};
             if (grouped && (r == 0 || !sameGroup(r - 1, r))) {
-                groupStart = r;
+                mGroupStart = r;
                 const Scope group{r, r, groupEnd(r)};
                 keepTogether(height(BandKind::GroupHeader, group) + height(BandKind::Detail, row),
                              row);
@@ -69,12 +82,19 @@ public:
             }
             place(BandKind::Detail, row);
             if (grouped && (r + 1 == rows || !sameGroup(r, r + 1)))
-                place(BandKind::GroupFooter, Scope{r, groupStart, r + 1});
+                place(BandKind::GroupFooter, Scope{r, mGroupStart, r + 1});
+            return false;
         }
-        place(BandKind::ReportFooter, Scope{rows > 0 ? rows - 1 : -1, 0, rows});
-        finishPage();
-        return std::move(mLayout);
+        if (!mComplete) {
+            place(BandKind::ReportFooter, Scope{rows > 0 ? rows - 1 : -1, 0, rows});
+            finishPage();
+            mComplete = true;
+        }
+        return true;
     }
+
+    bool isComplete() const { return mComplete; }
+    const Layout& layout() const { return mLayout; }
 
 private:
     bool sameGroup(int a, int b) const {
@@ -319,7 +339,12 @@ private:
     QHash<int, int> mFontIndex;
     double mY = 0, mBodyStart = 0, mFooterHeight = 0;
     int mLastRow = -1;
+    int mRow = -1; // the next row to lay out; -1 before the report's start
+    int mGroupStart = 0;
+    bool mComplete = false;
 };
+
+namespace {
 
 QString quotedCsv(QString value) {
     value.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -332,9 +357,42 @@ Layout layOut(const ReportRun& run, QPaintDevice& device, const QSizeF& size) {
     return LayoutBuilder(run, device, size).build();
 }
 
-void paintPage(QPainter& painter, const ReportRun& run, const Layout& layout, int page) {
-    const QString number = QString::number(page + 1);
-    const QString count = QString::number(layout.pages.size());
+SteppedLayout::SteppedLayout(const ReportRun& run, QPaintDevice& device, const QSizeF& size)
+    : mBuilder(std::make_unique<LayoutBuilder>(run, device, size)) {}
+
+SteppedLayout::~SteppedLayout() = default;
+
+bool SteppedLayout::advance(const std::function<bool()>& enough) {
+    while (!mBuilder->step())
+        if (enough && enough())
+            return false;
+    return true;
+}
+
+bool SteppedLayout::isComplete() const {
+    return mBuilder->isComplete();
+}
+
+const Layout& SteppedLayout::layout() const {
+    return mBuilder->layout();
+}
+
+int SteppedLayout::finishedPages() const {
+    const int pages = int(layout().pages.size());
+    return isComplete() ? pages : std::max(pages - 1, 0);
+}
+
+QString pageItemText(const PageItem& item, int page, const QString& pageCount) {
+    if (!item.pageMarks)
+        return item.text;
+    QString text = item.text;
+    return text.replace(kPageNumberMark, QString::number(page + 1))
+        .replace(kPageCountMark, pageCount);
+}
+
+void paintPage(QPainter& painter, const ReportRun& run, const Layout& layout, int page,
+               const QString& pageCount) {
+    const QString count = pageCount.isEmpty() ? QString::number(layout.pages.size()) : pageCount;
     for (const PageItem& item : layout.pages.at(page).items) {
         switch (item.kind) {
         case PageItem::Kind::Text: {
@@ -352,9 +410,7 @@ void paintPage(QPainter& painter, const ReportRun& run, const Layout& layout, in
                 painter.drawText(item.rect, item.flags, item.text);
                 break;
             }
-            QString text = item.text;
-            text.replace(kPageNumberMark, number).replace(kPageCountMark, count);
-            painter.drawText(item.rect, item.flags, text);
+            painter.drawText(item.rect, item.flags, pageItemText(item, page, count));
             break;
         }
         case PageItem::Kind::Box:

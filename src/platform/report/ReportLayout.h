@@ -7,6 +7,8 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <functional>
+#include <memory>
 
 class QIODevice;
 class QPagedPaintDevice;
@@ -44,8 +46,38 @@ struct Layout {
 // Lays out every page on a printable area of `size` device units.
 Layout layOut(const ReportRun& run, QPaintDevice& device, const QSizeF& size);
 
-// Draws one page (0-based) with the painter already on the device.
-void paintPage(QPainter& painter, const ReportRun& run, const Layout& layout, int page);
+class LayoutBuilder;
+
+// The same layout made a few rows at a time, so that a long report's first
+// pages can be shown while the rest is still being laid out. The run and the
+// device must outlive it.
+class SteppedLayout {
+public:
+    SteppedLayout(const ReportRun& run, QPaintDevice& device, const QSizeF& size);
+    ~SteppedLayout();
+    SteppedLayout(const SteppedLayout&) = delete;
+    SteppedLayout& operator=(const SteppedLayout&) = delete;
+
+    // Lays out row after row until the layout is complete (true) or enough,
+    // asked after each row, says so (false).
+    bool advance(const std::function<bool()>& enough);
+    bool isComplete() const;
+    // The pages so far; until the layout is complete the last one may still grow.
+    const Layout& layout() const;
+    // The pages that will not change any more.
+    int finishedPages() const;
+
+private:
+    std::unique_ptr<LayoutBuilder> mBuilder;
+};
+
+// A text item as it is drawn on a page (0-based) of a report of pageCount pages.
+QString pageItemText(const PageItem& item, int page, const QString& pageCount);
+
+// Draws one page (0-based) with the painter already on the device. pageCount
+// is the text that stands for the number of pages; empty: the layout's count.
+void paintPage(QPainter& painter, const ReportRun& run, const Layout& layout, int page,
+               const QString& pageCount = {});
 
 // Sets the device's paper, orientation and margins to the template's; a
 // template that names no paper is printed on the one of the user's locale
