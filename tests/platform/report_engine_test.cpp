@@ -148,11 +148,11 @@ TEST(ReportTemplateFormat, MistakesAreNamedWithFileAndLine) {
          "Bad.rpt, line 6: 3 cells for 2 columns"},
         {"[query]\nselect 1\n[detail]\ntext: {x:money}\n",
          "Bad.rpt, line 4: unknown format \"money\" (date, currency or number)"},
-        {"[query]\nselect 1\n[detail]\ntext: {Avg(x)}\n",
-         "Bad.rpt, line 4: unknown function {Avg(x)}"},
+        {"[query]\nselect 1\n[detail]\ntext: {Median(x)}\n",
+         "Bad.rpt, line 4: unknown function {Median(x)}"},
         {"[query]\nselect 1\n[detail]\nbox: x\n",
-         "Bad.rpt, line 4: a band line starts with text, row, columns, rule, space or image, not "
-         "\"box\""},
+         "Bad.rpt, line 4: a band line starts with text, row, columns, rule, space, image or "
+         "barcode, not \"box\""},
         {"[query]\nselect 1\n[detail]\ntext blinking: x\n",
          "Bad.rpt, line 4: unknown word \"blinking\""},
         {"[report]\nmargin: wide\n[query]\nselect 1\n",
