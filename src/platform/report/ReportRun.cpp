@@ -292,6 +292,29 @@ void checkOneSelect(const Template& tpl, const QString& sql) {
 
 } // namespace
 
+db::Recordset listRows(const Template& tpl, const Prompt& prompt, db::Connection& conn,
+                       const RunSettings& settings) {
+    Template list;
+    list.path = tpl.path;
+    list.query = prompt.listQuery;
+    list.queryLine = prompt.line;
+    QVariantList params;
+    const QString sql = queryText(list, settings, &params);
+    checkOneSelect(list, sql);
+    try {
+        db::ExecOutcome outcome = conn.runReadOnly(sql, params);
+        if (!outcome.rows)
+            throw TemplateError(tpl.path, prompt.line,
+                                QStringLiteral("the list's query returns no rows"));
+        db::Recordset rows(outcome.rows, &conn);
+        rows.detach();
+        return rows;
+    } catch (const db::DbError& e) {
+        throw TemplateError(tpl.path, prompt.line,
+                            QStringLiteral("the list's query failed: %1").arg(e.description()));
+    }
+}
+
 ReportRun runTemplate(const Template& tpl, db::Connection& conn, const RunSettings& settings) {
     ReportRun run;
     run.tpl = tpl;

@@ -61,6 +61,11 @@ struct ReportRun {
 // names a field the rows lack.
 ReportRun runTemplate(const Template& tpl, db::Connection& conn, const RunSettings& settings);
 
+// The rows of a list prompt's query, run read-only as the report's own query
+// is, with {@name}s put in. Throws TemplateError naming the prompt's line.
+db::Recordset listRows(const Template& tpl, const Prompt& prompt, db::Connection& conn,
+                       const RunSettings& settings);
+
 // The query's text with {@name}s put in and {?name}s turned into "?", and the
 // values to bind, in order. Throws TemplateError.
 QString queryText(const Template& tpl, const RunSettings& settings, QVariantList* params);
