@@ -188,7 +188,7 @@ bool ReportRun::holds(const Condition& c, int row) const {
         right = settings.printDate;
         break;
     case Condition::Operand::Text:
-        right = c.value;
+        right = comparable(c.value);
         break;
     }
     // An empty value is not before or after anything: an item with no return

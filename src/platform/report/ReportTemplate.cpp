@@ -83,6 +83,10 @@ Condition conditionOf(const QRegularExpressionMatch& m, int first) {
         c.operand = Condition::Operand::Text;
     } else if (v.compare(QLatin1String("today"), Qt::CaseInsensitive) == 0) {
         c.operand = Condition::Operand::Today;
+    } else if (QDate::fromString(v, Qt::ISODate).isValid()) {
+        // A date written yyyy-mm-dd compares with dates as a date.
+        c.operand = Condition::Operand::Text;
+        c.value = v;
     } else if (number) {
         c.operand = Condition::Operand::Number;
         c.value = v;
