@@ -11,7 +11,7 @@
 
 // A report template: a plain UTF-8 text file (extension .rpt) that names a
 // title, a query and the bands of the printed page. The format is described
-// in README.md ("Report templates"). Parsing checks everything that can be
+// in the manual page sendaway-template(5). Parsing checks everything that can be
 // checked without the database, so that a mistake is named with its line.
 namespace report {
 
