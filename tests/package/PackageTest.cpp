@@ -166,7 +166,8 @@ TEST_F(Package, HoldsEachFileWhereTheSystemLooksForIt) {
     for (const QString& program : kPrograms)
         expected.append({QStringLiteral("usr/bin/") + program, true});
     for (const auto& [page, section] : kManualPages)
-        expected.append({QStringLiteral("usr/share/man/man%2/%1.%2.gz").arg(page).arg(section), false});
+        expected.append(
+            {QStringLiteral("usr/share/man/man%2/%1.%2.gz").arg(page).arg(section), false});
     for (const Expected& e : expected) {
         const QFileInfo info(unpacked(e.path));
         EXPECT_TRUE(info.isFile()) << e.path.toStdString();

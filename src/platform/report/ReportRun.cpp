@@ -292,34 +292,12 @@ void checkOneSelect(const Template& tpl, const QString& sql) {
 
 } // namespace
 
-db::Recordset listRows(const Template& tpl, const Prompt& prompt, db::Connection& conn,
-                       const RunSettings& settings) {
-    Template list;
-    list.path = tpl.path;
-    list.query = prompt.listQuery;
-    list.queryLine = prompt.line;
-    QVariantList params;
-    const QString sql = queryText(list, settings, &params);
-    checkOneSelect(list, sql);
-    try {
-        db::ExecOutcome outcome = conn.runReadOnly(sql, params);
-        if (!outcome.rows)
-            throw TemplateError(tpl.path, prompt.line,
-                                QStringLiteral("the list's query returns no rows"));
-        db::Recordset rows(outcome.rows, &conn);
-        rows.detach();
-        return rows;
-    } catch (const db::DbError& e) {
-        throw TemplateError(tpl.path, prompt.line,
-                            QStringLiteral("the list's query failed: %1").arg(e.description()));
-    }
-}
+namespace {
 
-ReportRun runTemplate(const Template& tpl, db::Connection& conn, const RunSettings& settings) {
-    ReportRun run;
-    run.tpl = tpl;
-    run.settings = settings;
-    SelectionFormula formula(settings.selectionFormula);
+// The rows of a template's query (or of a list prompt's, named so in
+// messages), run read-only with its values bound.
+db::Recordset readRows(const Template& tpl, db::Connection& conn, const RunSettings& settings,
+                       const QString& what) {
     QVariantList params;
     const QString sql = queryText(tpl, settings, &params);
     checkOneSelect(tpl, sql);
@@ -327,13 +305,33 @@ ReportRun runTemplate(const Template& tpl, db::Connection& conn, const RunSettin
         db::ExecOutcome outcome = conn.runReadOnly(sql, params);
         if (!outcome.rows)
             throw TemplateError(tpl.path, tpl.queryLine,
-                                QStringLiteral("the query returns no rows to report"));
-        run.rows = db::Recordset(outcome.rows, &conn);
-        run.rows.detach();
+                                QStringLiteral("%1 returns no rows to report").arg(what));
+        db::Recordset rows(outcome.rows, &conn);
+        rows.detach();
+        return rows;
     } catch (const db::DbError& e) {
         throw TemplateError(tpl.path, tpl.queryLine,
-                            QStringLiteral("the query failed: %1").arg(e.description()));
+                            QStringLiteral("%1 failed: %2").arg(what, e.description()));
     }
+}
+
+} // namespace
+
+db::Recordset listRows(const Template& tpl, const Prompt& prompt, db::Connection& conn,
+                       const RunSettings& settings) {
+    Template list;
+    list.path = tpl.path;
+    list.query = prompt.listQuery;
+    list.queryLine = prompt.line;
+    return readRows(list, conn, settings, QStringLiteral("the list's query"));
+}
+
+ReportRun runTemplate(const Template& tpl, db::Connection& conn, const RunSettings& settings) {
+    ReportRun run;
+    run.tpl = tpl;
+    run.settings = settings;
+    SelectionFormula formula(settings.selectionFormula);
+    run.rows = readRows(tpl, conn, settings, QStringLiteral("the query"));
     formula.bind([&](const QString& field) { return columnOf(run.rows, field); });
     const int count = run.rows.recordCount();
     run.selected.reserve(count);
