@@ -567,3 +567,25 @@ TEST_F(PartsHost, BarcodesOfAFieldScanBackToItsValue) {
         }
     EXPECT_EQ(bars, 4);
 }
+
+// Every example of the format's manual page is a template the parser takes:
+// a fragment without a section is read as a band, one without a query gets
+// one.
+TEST(ReportTemplateFormat, TheManualPagesExamplesAreValid) {
+    QFile page(QStringLiteral(SENDAWAY_TEMPLATE_MANPAGE));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QStringList parts = QString::fromUtf8(page.readAll()).split(QStringLiteral("```"));
+    ASSERT_GT(parts.size(), 10);
+    int examples = 0;
+    for (int i = 1; i < parts.size(); i += 2) {
+        QString example = parts.at(i).trimmed() + QLatin1Char('\n');
+        if (!example.startsWith(QLatin1Char('[')) && !example.startsWith(QLatin1Char('#')))
+            example.prepend(QStringLiteral("[detail]\n"));
+        if (!example.contains(QStringLiteral("[query]")))
+            example += QStringLiteral("[query]\nselect 1\n");
+        SCOPED_TRACE(example.toStdString());
+        EXPECT_NO_THROW(parseTemplate(example, QStringLiteral("Example.rpt")));
+        ++examples;
+    }
+    EXPECT_GE(examples, 7);
+}
