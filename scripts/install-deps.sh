@@ -10,7 +10,7 @@ packages=(
     unixodbc unixodbc-dev odbc-postgresql postgresql
     libgtest-dev libgmock-dev libbenchmark-dev
     dpkg-dev scdoc librsvg2-bin desktop-file-utils lintian
-    poppler-utils
+    poppler-utils zbar-tools libzint-dev
     libxlsxwriter-dev qt6-charts-dev libqt6opengl6-dev python3-openpyxl
     qt6-tools-dev qt6-documentation-tools libqt6sql6-sqlite python3
     xvfb xdotool imagemagick

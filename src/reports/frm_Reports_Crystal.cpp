@@ -9,6 +9,7 @@
 #include "core/AppError.h"
 #include "core/AppState.h"
 #include "core/ErrorReporting.h"
+#include "frm_TemplatePrompts.h"
 #include "hostdb/WindowPlacement.h"
 #include "platform/Clock.h"
 #include "platform/Locale.h"
@@ -32,8 +33,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kAssetKey = QStringLiteral("{?asset_ctag}");
 
 QToolButton* pictureButton(QWidget* parent, const char* name, const QString& tip) {
     auto* b = new QToolButton(parent);
@@ -217,24 +216,15 @@ void frm_Reports_Crystal::preview() {
     const QString path = QDir(mDir).filePath(item->text());
     const report::Template tpl = report::readTemplate(path);
     report::RunSettings settings;
-    for (const QString& name : tpl.parameters) {
-        if (name.compare(kAssetKey, Qt::CaseInsensitive) != 0)
-            throw report::TemplateError(path, tpl.queryLine,
-                                        QStringLiteral("asks for %1, which this program has no "
-                                                       "value for")
-                                            .arg(name));
-        const QString key = General::Get_cTag(this);
-        if (key.isEmpty()) {
-            // A cancelled key prompt drops the current report.
-            CRViewer->clear();
-            CRViewer->hide();
-            mCurrent.reset();
-            mCurrentPath.clear();
-            return;
-        }
-        settings.parameters.insert(name, key);
-    }
     settings.names.insert(QStringLiteral("@segregate"), s.gSegregate);
+    if (!TemplatePrompts::ask(tpl, *s.gConn, settings, this)) {
+        // A cancelled prompt drops the current report.
+        mCurrent.reset();
+        mCurrentPath.clear();
+        CRViewer->clear();
+        CRViewer->hide();
+        return;
+    }
     if (s.gFromShipping && opt_ODQ->isChecked())
         settings.selectionFormula = s.gReportSelection;
     settings.datePattern = s.gDateFormat.isEmpty() ? QStringLiteral("m/d/yyyy") : s.gDateFormat;

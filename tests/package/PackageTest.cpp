@@ -61,6 +61,12 @@ QString describe(const Outcome& r) {
 const QStringList kPrograms = {QStringLiteral("sendaway"), QStringLiteral("sendaway-sql"),
                                QStringLiteral("sendaway-demohost"),
                                QStringLiteral("sendaway-admin")};
+// Each program's page in section 1, the template format's in section 5.
+const QList<std::pair<QString, int>> kManualPages = {
+    {QStringLiteral("sendaway"), 1},          {QStringLiteral("sendaway-sql"), 1},
+    {QStringLiteral("sendaway-demohost"), 1}, {QStringLiteral("sendaway-admin"), 1},
+    {QStringLiteral("sendaway-template"), 5},
+};
 
 class Package : public ::testing::Test {
 protected:
@@ -136,7 +142,7 @@ TEST_F(Package, IsNamedAfterVersionAndArchitectureWithComputedDependencies) {
     const QString depends = control(QStringLiteral("Depends"));
     for (const char* package :
          {"libc6", "libqt6core6", "libqt6widgets6", "libqt6network6", "libqt6printsupport6",
-          "libsqlite3-0", "qt6-qpa-plugins", "libqt6help6", "libqt6sql6-sqlite"})
+          "libsqlite3-0", "qt6-qpa-plugins", "libqt6help6", "libqt6sql6-sqlite", "libzint2"})
         EXPECT_TRUE(depends.contains(QLatin1String(package)))
             << package << " in " << depends.toStdString();
 }
@@ -157,10 +163,11 @@ TEST_F(Package, HoldsEachFileWhereTheSystemLooksForIt) {
         {QStringLiteral("usr/share/sendaway/doc/sendaway.qhc"), false},
         {QStringLiteral("usr/share/sendaway/doc/sendaway.qch"), false},
     };
-    for (const QString& program : kPrograms) {
+    for (const QString& program : kPrograms)
         expected.append({QStringLiteral("usr/bin/") + program, true});
-        expected.append({QStringLiteral("usr/share/man/man1/%1.1.gz").arg(program), false});
-    }
+    for (const auto& [page, section] : kManualPages)
+        expected.append(
+            {QStringLiteral("usr/share/man/man%2/%1.%2.gz").arg(page).arg(section), false});
     for (const Expected& e : expected) {
         const QFileInfo info(unpacked(e.path));
         EXPECT_TRUE(info.isFile()) << e.path.toStdString();
@@ -177,8 +184,9 @@ TEST_F(Package, HoldsEachFileWhereTheSystemLooksForIt) {
 }
 
 TEST_F(Package, ManualPagesAreRoffCompressedWithoutNameOrTime) {
-    for (const QString& program : kPrograms) {
-        const QString path = unpacked(QStringLiteral("usr/share/man/man1/%1.1.gz").arg(program));
+    for (const auto& [program, section] : kManualPages) {
+        const QString path =
+            unpacked(QStringLiteral("usr/share/man/man%2/%1.%2.gz").arg(program).arg(section));
         const QByteArray gz = readAll(path);
         ASSERT_GE(gz.size(), 10) << path.toStdString();
         // gzip header: magic, method, flags (bit 3: original name), then the time.
@@ -187,7 +195,8 @@ TEST_F(Package, ManualPagesAreRoffCompressedWithoutNameOrTime) {
         EXPECT_EQ(gz.mid(4, 4), QByteArray(4, '\0')) << program.toStdString() << " keeps a time";
         const Outcome text = run(QStringLiteral("gzip"), {QStringLiteral("-dc"), path});
         ASSERT_EQ(text.exitCode, 0) << describe(text).toStdString();
-        EXPECT_TRUE(text.out.contains(QStringLiteral(".TH \"%1\" \"1\"").arg(program)))
+        EXPECT_TRUE(
+            text.out.contains(QStringLiteral(".TH \"%1\" \"%2\"").arg(program).arg(section)))
             << text.out.left(300).toStdString();
         EXPECT_TRUE(text.out.contains(QStringLiteral(".SH NAME"))) << program.toStdString();
     }

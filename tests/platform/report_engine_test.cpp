@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -148,11 +150,11 @@ TEST(ReportTemplateFormat, MistakesAreNamedWithFileAndLine) {
          "Bad.rpt, line 6: 3 cells for 2 columns"},
         {"[query]\nselect 1\n[detail]\ntext: {x:money}\n",
          "Bad.rpt, line 4: unknown format \"money\" (date, currency or number)"},
-        {"[query]\nselect 1\n[detail]\ntext: {Avg(x)}\n",
-         "Bad.rpt, line 4: unknown function {Avg(x)}"},
+        {"[query]\nselect 1\n[detail]\ntext: {Median(x)}\n",
+         "Bad.rpt, line 4: unknown function {Median(x)}"},
         {"[query]\nselect 1\n[detail]\nbox: x\n",
-         "Bad.rpt, line 4: a band line starts with text, row, columns, rule, space or image, not "
-         "\"box\""},
+         "Bad.rpt, line 4: a band line starts with text, row, columns, rule, space, image or "
+         "barcode, not \"box\""},
         {"[query]\nselect 1\n[detail]\ntext blinking: x\n",
          "Bad.rpt, line 4: unknown word \"blinking\""},
         {"[report]\nmargin: wide\n[query]\nselect 1\n",
@@ -160,6 +162,38 @@ TEST(ReportTemplateFormat, MistakesAreNamedWithFileAndLine) {
         {"[query]\nselect 1\n[detail]\n[detail]\n",
          "Bad.rpt, line 4: [detail] appears a second time"},
         {"[query]\nselect 1\n[detail]\nimage:\n", "Bad.rpt, line 4: image: names no file"},
+        {"[query]\nselect 1\n[group header a]\ntext: {a}\n[group header b]\n[group footer b]\n",
+         "Bad.rpt, line 3: the group a is not closed: [group footer a] is missing"},
+        {"[query]\nselect 1\n[group header a]\n[group header b]\n[group footer a]\n",
+         "Bad.rpt, line 5: [group footer a] comes before the group b (line 4) is closed"},
+        {"[query]\nselect 1\n[group footer a]\n",
+         "Bad.rpt, line 3: [group footer a] closes no open group"},
+        {"[query]\nselect 1\n[group header]\ntext: x\n",
+         "Bad.rpt, line 3: a [group header] or [group footer] that names no field, and no group: "
+         "setting"},
+        {"[prompts]\nlot colour: Lot\n[query]\nselect 1\n",
+         "Bad.rpt, line 2: unknown prompt type \"colour\" (date, number, text, list or asset)"},
+        {"[prompts]\nvendor list: Vendor\n[query]\nselect 1\n",
+         "Bad.rpt, line 2: a list prompt is written name list: caption | select ..."},
+        {"[prompts]\nfrom date default=someday: From\n[query]\nselect 1\n",
+         "Bad.rpt, line 2: a date prompt's default is today, yesterday, first-of-month, "
+         "first-of-last-month, last-of-last-month, first-of-year or a date yyyy-mm-dd, not "
+         "\"someday\""},
+        {"[prompts]\nfrom date: From\nFROM text: Again\n[query]\nselect 1\n",
+         "Bad.rpt, line 3: the prompt FROM is declared a second time"},
+        {"[prompts]\nfrom\n[query]\nselect 1\n",
+         "Bad.rpt, line 2: a prompt is written name type: caption"},
+        {"[query]\nselect 1\n[detail]\ntext color=reddish: x\n",
+         "Bad.rpt, line 4: unknown colour \"reddish\""},
+        {"[query]\nselect 1\n[detail]\ntext color=red if due before today: x\n",
+         "Bad.rpt, line 4: a condition is a field, =, <>, <, <=, > or >= and a value, not \"due "
+         "before today\""},
+        {"[query]\nselect 1\n[detail]\ntext: {if due < today \"late\"}\n",
+         "Bad.rpt, line 4: a choice is written {if FIELD = VALUE then \"text\" else \"text\"}, "
+         "not {if due < today \"late\"}"},
+        {"[query]\nselect 1\n[detail]\nbarcode qr:\n", "Bad.rpt, line 4: barcode: has no text"},
+        {"[query]\nselect 1\n[detail]\ntext: {x:number 0.0.0}\n",
+         "Bad.rpt, line 4: unknown format \"number 0.0.0\" (date, currency or number)"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(errorText(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
@@ -446,4 +480,165 @@ TEST(ReportPaper, TheTemplatesPaperOrTheLocalesOne) {
                   QStringLiteral("Paper.rpt, line 2: paper is letter, legal, a3, a4 or a5, not "
                                  "\"napkin\""));
     }
+}
+
+namespace {
+
+// The lines of text pdftotext reads from a PDF, blanks simplified, and its
+// page count (pdftotext ends each page with a form feed).
+struct PdfText {
+    QStringList lines;
+    int pages = 0;
+};
+
+PdfText readPdf(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    PdfText out;
+    out.pages = int(text.count(QLatin1Char('\f')));
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("[\n\f]"))))
+        if (!line.simplified().isEmpty())
+            out.lines << line.simplified();
+    return out;
+}
+
+} // namespace
+
+// Each construct of the format, printed to PDF and read back as a reader of
+// the file would find it.
+TEST_F(PartsHost, ConstructsPrintAsTheirTextReadsBack) {
+    const struct {
+        const char* name;
+        const char* text;
+        QStringList lines;
+        int pages;
+    } cases[] = {
+        {"nested groups with totals of each group and of the report",
+         "[query]\nselect vendor, case when cost >= 10 then 'big' else 'small' end 'size', name, "
+         "cost from parts where vendor <> 'Zeta' order by vendor, 2, name\n"
+         "[group header vendor]\ntext: Vendor {vendor}\n"
+         "[group header size]\ntext: Size {size}\n"
+         "[detail]\ntext: {name} {cost:number 0.00}\n"
+         "[group footer size]\ntext: {size}: {Count}\n"
+         "[group footer vendor]\ntext: {vendor}: n={Count} sum={Sum(cost)} "
+         "avg={Avg(cost):number 0.00} min={Min(cost):number 0.00} max={Max(cost):number 0.00}\n"
+         "[report footer]\ntext: All {Count}, first {Min(name)}, last {Max(name)}\n",
+         {"Vendor Acme", "Size big", "Gauge 10.50", "Meter 20.00", "big: 2",
+          "Acme: n=2 sum=30.50 avg=15.25 min=10.50 max=20.00", "Vendor Orvik", "Size small",
+          "O'Brien clamp 1.00", "Probe 5.00", "small: 2",
+          "Orvik: n=2 sum=6 avg=3.00 min=1.00 max=5.00", "All 4, first Gauge, last Probe"},
+         1},
+        {"a new page per group, its header repeated on a continuation page",
+         "[report]\npaper: a5\nmargin: 15\n[query]\nselect vendor, name from parts where vendor "
+         "<> 'Zeta' order by vendor, name\n"
+         "[group header vendor newpage]\ntext bold: Vendor {vendor}\n"
+         "[detail]\ntext: {name}\nspace 300\n"
+         "[group footer vendor]\ntext: {Count} of {vendor}\n"
+         "[page footer]\ntext: Page {PageNumber} of {PageCount}\n",
+         {"Vendor Acme", "Gauge", "Page 1 of 4", "Vendor Acme (continued)", "Meter", "2 of Acme",
+          "Page 2 of 4", "Vendor Orvik", "O'Brien clamp", "Page 3 of 4", "Vendor Orvik (continued)",
+          "Probe", "2 of Orvik", "Page 4 of 4"},
+         4},
+        {"the group: setting with several fields and a new page",
+         "[report]\ngroup: vendor, name newpage\n[query]\nselect vendor, name from parts where "
+         "vendor = 'Acme' order by name\n[group header]\ntext: {vendor} / {name}\n",
+         {"Acme / Gauge", "Acme / Meter"},
+         2},
+        {"joined texts, date and number formats, a choice of text",
+         "[query]\nselect name, cost, shipped from parts where name in ('Gauge', 'Scope') order "
+         "by name\n[detail]\ntext: {name}{if name = \"scope\" then \" (the scope)\"}: "
+         "{shipped:date yyyy-mm-dd}, {cost:number 0.0}, {cost:currency}, "
+         "{if shipped < today then \"late\" else \"not late\"}\n",
+         {"Gauge: 2024-03-01, 10.5, $10.50, late", "Scope (the scope): , 100.0, $100.00, not late"},
+         1},
+        {"a prompt's value in a band, formatted as the report's dates",
+         "[prompts]\nsince date: Since\n[query]\nselect name from parts where shipped >= {?since} "
+         "order by name\n[report header]\ntext: Since {?since}\n[detail]\ntext: {name}\n",
+         {"Since 3/3/2024", "O'Brien clamp", "Probe"},
+         1},
+    };
+    settings.parameters.insert(QStringLiteral("{?since}"), QDate(2024, 3, 3));
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString pdf = dir.filePath(QStringLiteral("case.pdf"));
+        EXPECT_EQ(savePdf(run(QString::fromUtf8(c.text)), pdf), c.pages);
+        const PdfText read = readPdf(pdf);
+        EXPECT_EQ(read.lines, c.lines);
+        EXPECT_EQ(read.pages, c.pages);
+    }
+}
+
+// A colour chosen by a condition: an overdue date in red, others in black.
+TEST_F(PartsHost, ConditionChoosesTheColourOfALine) {
+    const ReportRun r = run(QStringLiteral(
+        "[query]\nselect name, shipped from parts where name in ('Gauge', 'Probe', 'Scope') "
+        "order by name\n[detail]\ntext color=red if shipped < 2024-03-02: {name}\n"));
+    QImage device(600, 800, QImage::Format_RGB32);
+    const Layout layout = layOut(r, device, QSizeF(500, 2000));
+    ASSERT_EQ(layout.pages.size(), 1);
+    QStringList coloured;
+    for (const PageItem& item : layout.pages.at(0).items)
+        coloured << item.text + QLatin1Char(' ') + item.color.name();
+    EXPECT_EQ(coloured, (QStringList{"Gauge #ff0000", "Probe #000000", "Scope #000000"}));
+}
+
+// A QR code and a Code 128 barcode of a field, drawn as rectangles, read back
+// by a scanner from the printed page.
+TEST_F(PartsHost, BarcodesOfAFieldScanBackToItsValue) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("codes.pdf"));
+    const ReportRun r = run(QStringLiteral(
+        "[query]\nselect name from parts where name in ('Gauge', 'O''Brien clamp') order by "
+        "name\n[detail]\nbarcode qr height=25 left: {name}\nspace 20\nbarcode code128 "
+        "height=10 right: {name}\nspace 20\n"));
+    ASSERT_EQ(savePdf(r, pdf), 1);
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                  QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    QProcess scan;
+    scan.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"),
+                                           dir.filePath(QStringLiteral("page.png"))});
+    ASSERT_TRUE(scan.waitForFinished(60000));
+    QStringList codes = QString::fromUtf8(scan.readAllStandardOutput())
+                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{"Gauge", "Gauge", "O'Brien clamp", "O'Brien clamp"}));
+    // Vector bars, not a picture: every module is a rectangle of its own.
+    QImage device(600, 800, QImage::Format_RGB32);
+    const Layout layout = layOut(r, device, QSizeF(500, 2000));
+    ASSERT_EQ(layout.pages.size(), 1);
+    int bars = 0;
+    for (const PageItem& item : layout.pages.at(0).items)
+        if (item.kind == PageItem::Kind::Bars) {
+            ++bars;
+            EXPECT_GT(item.bars.size(), 10) << item.text.toStdString();
+        }
+    EXPECT_EQ(bars, 4);
+}
+
+// Every example of the format's manual page is a template the parser takes:
+// a fragment without a section is read as a band, one without a query gets
+// one.
+TEST(ReportTemplateFormat, TheManualPagesExamplesAreValid) {
+    QFile page(QStringLiteral(SENDAWAY_TEMPLATE_MANPAGE));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QStringList parts = QString::fromUtf8(page.readAll()).split(QStringLiteral("```"));
+    ASSERT_GT(parts.size(), 10);
+    int examples = 0;
+    for (int i = 1; i < parts.size(); i += 2) {
+        QString example = parts.at(i).trimmed() + QLatin1Char('\n');
+        if (!example.startsWith(QLatin1Char('[')) && !example.startsWith(QLatin1Char('#')))
+            example.prepend(QStringLiteral("[detail]\n"));
+        if (!example.contains(QStringLiteral("[query]")))
+            example += QStringLiteral("[query]\nselect 1\n");
+        SCOPED_TRACE(example.toStdString());
+        EXPECT_NO_THROW(parseTemplate(example, QStringLiteral("Example.rpt")));
+        ++examples;
+    }
+    EXPECT_GE(examples, 7);
 }

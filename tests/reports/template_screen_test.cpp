@@ -1,4 +1,5 @@
 #include "TemplateScreenTest.h"
+#include "platform/report/ReportLayout.h"
 
 #include "reports/TemplateViewer.h"
 #include <QPrinter>
@@ -340,4 +341,31 @@ TEST_F(TemplateScreenTest, PdfExportsOfPackingListAndCalibrationRecordHoldTheirV
           cal.at(1).toString()})
         EXPECT_TRUE(recordText.contains(expected)) << expected.toStdString() << "\n"
                                                    << recordText.toStdString();
+}
+
+// From the Reports menu the packing list covers every shipment still out: one
+// list, on its own page, per vendor, ship date and work-order number, never
+// two shipments under one heading.
+TEST_F(TemplateScreenTest, PackingListFromTheMenuIsOnePagePerShipment) {
+    addSample(kPackingList);
+    choose(screen().opt_All);
+    previewByEnter(kPackingList);
+    ASSERT_NE(screen().currentReport(), nullptr);
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("all.pdf"));
+    // Acme: WO-1001 shipped 3/1 and WO-BLANK 3/12; O'Brien: WO-0500; Orvik: WO-0998.
+    EXPECT_EQ(report::savePdf(*screen().currentReport(), pdf), 4);
+    const QStringList pages = pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 4);
+    const char* const expected[][2] = {{"WO-1001", "R-1"},
+                                       {"WO-BLANK", "Acme Calibration Labs"},
+                                       {"WO-0500", "O'Brien Instruments"},
+                                       {"WO-0998", "Orvik Service Center"}};
+    for (int p = 0; p < 4; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_TRUE(pages.at(p).contains(QLatin1String(expected[p][0])));
+        EXPECT_TRUE(pages.at(p).contains(QLatin1String(expected[p][1])));
+        EXPECT_TRUE(pages.at(p).contains(QStringLiteral("1 item(s) in this shipment.")));
+        EXPECT_TRUE(pages.at(p).contains(QStringLiteral("Page %1 of 4").arg(p + 1)));
+    }
 }

@@ -1,5 +1,6 @@
 #include "ReportLayout.h"
 
+#include "Barcode.h"
 #include "PrintFont.h"
 #include "platform/db/CellValue.h"
 
@@ -43,6 +44,9 @@ Qt::Alignment qtAlign(Align a) {
     return Qt::AlignLeft;
 }
 
+// Code 128 modules are printed this wide unless the band is too narrow.
+constexpr double kModuleMm = 0.33;
+
 } // namespace
 
 class LayoutBuilder {
@@ -61,32 +65,54 @@ public:
     // the last); true once the layout is complete.
     bool step() {
         const int rows = mRun.rowCount();
+        const QList<Group>& groups = mRun.tpl.groups;
+        const int levels = int(groups.size());
         if (mRow < 0) {
             const Scope all{rows > 0 ? 0 : -1, 0, rows};
-            mFooterHeight = height(BandKind::PageFooter, all);
-            startPage(all);
-            place(BandKind::ReportHeader, all);
-            place(BandKind::PageHeader, all);
+            mFooterHeight = height(mRun.tpl.band(BandKind::PageFooter), all);
+            startPage();
+            place(mRun.tpl.band(BandKind::ReportHeader), all);
+            place(mRun.tpl.band(BandKind::PageHeader), all);
+            mBodyStart = mY;
+            mStarts = QList<int>(levels, 0);
             mRow = 0;
         }
         if (mRow < rows) {
             const int r = mRow++;
-            const bool grouped = mRun.groupColumn >= 0;
             const Scope row{r, r, r + 1};
-            if (grouped && (r == 0 || !sameGroup(r - 1, r))) {
-                mGroupStart = r;
-                const Scope group{r, r, groupEnd(r)};
-                keepTogether(height(BandKind::GroupHeader, group) + height(BandKind::Detail, row),
-                             row);
-                place(BandKind::GroupHeader, group);
+            // The outermost level whose group changes at this row.
+            int from = levels;
+            for (int l = 0; l < levels && from == levels; ++l)
+                if (r == 0 || !sameGroup(l, r - 1, r))
+                    from = l;
+            for (int l = levels - 1; r > 0 && l >= from; --l)
+                closeGroup(l, Scope{r - 1, mStarts.at(l), r});
+            if (from < levels) {
+                // The new groups' headers stay with their first row.
+                double together = height(mRun.tpl.band(BandKind::Detail), row);
+                bool newPage = false;
+                for (int l = from; l < levels; ++l) {
+                    together += height(groups.at(l).header, Scope{r, r, groupEnd(l, r)});
+                    newPage = newPage || groups.at(l).newPage;
+                }
+                if (newPage && mY > mBodyStart)
+                    breakPage(row);
+                else
+                    keepTogether(together, row);
+                for (int l = from; l < levels; ++l) {
+                    mStarts[l] = r;
+                    const Scope group{r, r, groupEnd(l, r)};
+                    place(groups.at(l).header, group);
+                    mOpen.append({l, group});
+                }
             }
-            place(BandKind::Detail, row);
-            if (grouped && (r + 1 == rows || !sameGroup(r, r + 1)))
-                place(BandKind::GroupFooter, Scope{r, mGroupStart, r + 1});
+            place(mRun.tpl.band(BandKind::Detail), row);
             return false;
         }
         if (!mComplete) {
-            place(BandKind::ReportFooter, Scope{rows > 0 ? rows - 1 : -1, 0, rows});
+            for (int l = levels - 1; rows > 0 && l >= 0; --l)
+                closeGroup(l, Scope{rows - 1, mStarts.at(l), rows});
+            place(mRun.tpl.band(BandKind::ReportFooter), Scope{rows > 0 ? rows - 1 : -1, 0, rows});
             finishPage();
             mComplete = true;
         }
@@ -97,14 +123,30 @@ public:
     const Layout& layout() const { return mLayout; }
 
 private:
-    bool sameGroup(int a, int b) const {
-        return db::cell::displayText(mRun.value(a, mRun.groupColumn))
-                   .compare(db::cell::displayText(mRun.value(b, mRun.groupColumn)),
-                            Qt::CaseInsensitive) == 0;
+    struct OpenGroup {
+        int level;
+        Scope scope;
+    };
+
+    void closeGroup(int level, const Scope& scope) {
+        // A page break inside the footer repeats the headers of the groups
+        // around it only.
+        while (!mOpen.isEmpty() && mOpen.last().level >= level)
+            mOpen.removeLast();
+        place(mRun.tpl.groups.at(level).footer, scope);
     }
-    int groupEnd(int r) const {
+
+    bool sameGroup(int level, int a, int b) const {
+        for (int l = 0; l <= level; ++l)
+            for (int c : mRun.tpl.groups.at(l).columns)
+                if (db::cell::displayText(mRun.value(a, c))
+                        .compare(db::cell::displayText(mRun.value(b, c)), Qt::CaseInsensitive) != 0)
+                    return false;
+        return true;
+    }
+    int groupEnd(int level, int r) const {
         int end = r + 1;
-        while (end < mRun.rowCount() && sameGroup(r, end))
+        while (end < mRun.rowCount() && sameGroup(level, r, end))
             ++end;
         return end;
     }
@@ -125,6 +167,58 @@ private:
         return int(mLayout.fonts.size() - 1);
     }
 
+    // A total over the scope's rows: the sum or average of the numbers, the
+    // smallest or largest value (numbers, dates or texts); nothing when no
+    // row has a value.
+    QString total(const Segment& s, const Scope& scope) const {
+        double sum = 0;
+        int numbers = 0;
+        QVariant best;
+        for (int r = scope.first; r < scope.last; ++r) {
+            const QVariant v = mRun.value(r, s.column);
+            if (db::cell::isNull(v))
+                continue;
+            if (db::cell::classOf(v) == db::cell::Class::Number) {
+                sum += db::cell::number(v);
+                ++numbers;
+            }
+            if (s.kind == Segment::Kind::Minimum || s.kind == Segment::Kind::Maximum) {
+                const bool first = !best.isValid();
+                const int order = first ? 0 : compare(v, best);
+                if (first || (s.kind == Segment::Kind::Minimum ? order < 0 : order > 0))
+                    best = v;
+            }
+        }
+        if (s.kind == Segment::Kind::Minimum || s.kind == Segment::Kind::Maximum)
+            return best.isValid() ? mRun.format(best, s.format, s.pattern) : QString();
+        if (s.kind == Segment::Kind::Average) {
+            if (numbers == 0)
+                return {};
+            sum /= numbers;
+        }
+        if (s.format == Segment::Format::Plain)
+            return mRun.settings.locale.toString(sum, 'f', sum == std::floor(sum) ? 0 : 2);
+        return mRun.format(sum, s.format, s.pattern);
+    }
+
+    static int compare(const QVariant& a, const QVariant& b) {
+        if (db::cell::classOf(a) == db::cell::Class::Number &&
+            db::cell::classOf(b) == db::cell::Class::Number) {
+            const double x = db::cell::number(a), y = db::cell::number(b);
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        // Dates as the engines hand them over (a date, or text yyyy-mm-dd)
+        // order as text in that form.
+        const auto key = [](const QVariant& v) {
+            if (v.metaType().id() == QMetaType::QDate)
+                return v.toDate().toString(Qt::ISODate);
+            if (v.metaType().id() == QMetaType::QDateTime)
+                return v.toDateTime().toString(Qt::ISODate);
+            return db::cell::displayText(v);
+        };
+        return key(a).compare(key(b), Qt::CaseInsensitive);
+    }
+
     // The text of a cell. fields counts its fields, filled those with a value.
     QString evaluate(const Text& text, const Scope& scope, bool* pageMarks, int* fields,
                      int* filled) const {
@@ -136,14 +230,17 @@ private:
                 break;
             case Segment::Kind::Field: {
                 ++*fields;
-                const QString value = scope.row >= 0
-                                          ? mRun.format(mRun.value(scope.row, s.column), s.format)
-                                          : QString();
+                const QString value = scope.row >= 0 ? mRun.format(mRun.value(scope.row, s.column),
+                                                                   s.format, s.pattern)
+                                                     : QString();
                 if (!value.trimmed().isEmpty())
                     ++*filled;
                 out += value;
                 break;
             }
+            case Segment::Kind::Choice:
+                out += mRun.holds(s.condition, scope.row) ? s.whenTrue : s.whenFalse;
+                break;
             case Segment::Kind::Parameter:
                 out += mRun.parameter(s.text);
                 break;
@@ -156,7 +253,7 @@ private:
                 *pageMarks = true;
                 break;
             case Segment::Kind::PrintDate:
-                out += mRun.format(mRun.settings.printDate, s.format);
+                out += mRun.format(mRun.settings.printDate, s.format, s.pattern);
                 break;
             case Segment::Kind::Title:
                 out += mRun.tpl.title;
@@ -164,19 +261,12 @@ private:
             case Segment::Kind::Count:
                 out += mRun.settings.locale.toString(scope.last - scope.first);
                 break;
-            case Segment::Kind::Sum: {
-                double sum = 0;
-                for (int r = scope.first; r < scope.last; ++r) {
-                    const QVariant v = mRun.value(r, s.column);
-                    if (db::cell::classOf(v) == db::cell::Class::Number)
-                        sum += db::cell::number(v);
-                }
-                if (s.format == Segment::Format::Plain)
-                    out += mRun.settings.locale.toString(sum, 'f', sum == std::floor(sum) ? 0 : 2);
-                else
-                    out += mRun.format(sum, s.format);
+            case Segment::Kind::Sum:
+            case Segment::Kind::Average:
+            case Segment::Kind::Minimum:
+            case Segment::Kind::Maximum:
+                out += total(s, scope);
                 break;
-            }
             }
         }
         return out;
@@ -193,12 +283,58 @@ private:
         return fm.boundingRect(QRectF(0, 0, width, 1e7), flags, text).height();
     }
 
-    // The items of a band from y = 0, and its height.
-    double build(BandKind kind, const Scope& scope, QList<PageItem>* items) {
+    QColor colorOf(const Style& style, const Scope& scope) const {
+        if (style.color.isEmpty() ||
+            (style.colorWhen.isSet() && !mRun.holds(style.colorWhen, scope.row)))
+            return Qt::black;
+        return QColor::fromString(style.color);
+    }
+
+    double barcode(const Element& e, const Scope& scope, double y, QList<PageItem>* items) const {
+        bool marks = false;
+        int fields = 0, filled = 0;
+        const QString text = evaluate(e.cells.value(0), scope, &marks, &fields, &filled).trimmed();
+        if (text.isEmpty())
+            return 0; // an item without an asset number gets no code
+        const BarcodeSymbol symbol = encodeBarcode(e.symbology, text);
+        if (!symbol.error.isEmpty())
+            throw TemplateError(
+                mRun.tpl.path, e.line,
+                QStringLiteral("no barcode can be made of \"%1\": %2").arg(text, symbol.error));
+        const double width = mSize.width();
+        double h = e.amount * mMm;
+        double w = 0, module = 0;
+        if (e.symbology == Element::Symbology::QrCode) {
+            w = std::min(h, width);
+            h = w;
+            module = w / symbol.size.width();
+        } else {
+            module = std::min(kModuleMm * mMm, width / symbol.size.width());
+            w = module * symbol.size.width();
+        }
+        const double down = h / symbol.size.height();
+        const double x = e.style.align == Align::Left    ? 0
+                         : e.style.align == Align::Right ? width - w
+                                                         : (width - w) / 2;
+        if (items) {
+            PageItem bars = item(PageItem::Kind::Bars, QRectF(x, y, w, h));
+            bars.text = text;
+            for (const QRectF& r : symbol.bars)
+                bars.bars << QRectF(r.x() * module, r.y() * down, r.width() * module,
+                                    r.height() * down);
+            items->append(bars);
+        }
+        return h;
+    }
+
+    // The items of a band from y = 0, and its height. A group header repeated
+    // on a continuation page says so after its first line of text.
+    double build(const QList<Element>& band, const Scope& scope, QList<PageItem>* items,
+                 bool continued = false) {
         const double width = mSize.width();
         const double pad = 2 * mPt;
         double y = 0;
-        for (const Element& e : mRun.tpl.band(kind)) {
+        for (const Element& e : band) {
             switch (e.kind) {
             case Element::Kind::Space:
                 y += e.amount * mPt;
@@ -229,6 +365,9 @@ private:
                 y += h;
                 break;
             }
+            case Element::Kind::Barcode:
+                y += barcode(e, scope, y, items);
+                break;
             case Element::Kind::Text:
             case Element::Kind::Row: {
                 const int f = font(e.style);
@@ -245,6 +384,11 @@ private:
                 // nobody filled in) takes no room.
                 if (fields > 0 && filled == 0)
                     break;
+                if (continued && !texts.isEmpty()) {
+                    texts.first() += QStringLiteral(" (continued)");
+                    continued = false;
+                }
+                const QColor color = colorOf(e.style, scope);
                 double x = 0, tallest = 0;
                 for (int c = 0; c < e.cells.size(); ++c) {
                     const double w = row ? width * e.columns.at(c).percent / 100.0 : width;
@@ -265,6 +409,7 @@ private:
                         words.pageMarks = marks.at(c);
                         words.advance = advance;
                         words.ascent = mMetrics.at(f).ascent();
+                        words.color = color;
                         items->append(words);
                     }
                     x += w;
@@ -277,9 +422,11 @@ private:
         return y;
     }
 
-    double height(BandKind kind, const Scope& scope) { return build(kind, scope, nullptr); }
+    double height(const QList<Element>& band, const Scope& scope) {
+        return build(band, scope, nullptr);
+    }
 
-    void startPage(const Scope&) {
+    void startPage() {
         mLayout.pages.append(Page());
         mY = 0;
         mBodyStart = 0;
@@ -288,7 +435,7 @@ private:
     void finishPage() {
         QList<PageItem> items;
         const Scope last{mLastRow, mLastRow, mLastRow + 1};
-        const double h = build(BandKind::PageFooter, last, &items);
+        const double h = build(mRun.tpl.band(BandKind::PageFooter), last, &items);
         const double top = mSize.height() - h;
         for (PageItem& item : items) {
             item.rect.translate(0, top);
@@ -296,38 +443,42 @@ private:
         }
     }
 
-    void newPage(const Scope& next) {
+    // A new page: its page header, then the headers of the groups that go on
+    // on it, marked as continued.
+    void breakPage(const Scope& next) {
         finishPage();
-        startPage(next);
-        place(BandKind::PageHeader, next);
+        startPage();
+        put(mRun.tpl.band(BandKind::PageHeader), next, false);
+        for (const OpenGroup& open : mOpen)
+            put(mRun.tpl.groups.at(open.level).header, open.scope, true);
         mBodyStart = mY;
     }
 
     void keepTogether(double h, const Scope& next) {
         if (mY + h > mSize.height() - mFooterHeight && mY > mBodyStart)
-            newPage(next);
+            breakPage(next);
     }
 
-    void place(BandKind kind, const Scope& scope) {
-        if (mRun.tpl.band(kind).isEmpty())
-            return;
+    // Puts a band where the page is, without looking at the room left.
+    void put(const QList<Element>& band, const Scope& scope, bool continued) {
         QList<PageItem> items;
-        const double h = build(kind, scope, &items);
-        if (kind != BandKind::PageHeader && mY + h > mSize.height() - mFooterHeight &&
-            mY > mBodyStart) {
-            newPage(scope);
-            items.clear();
-            build(kind, scope, &items);
-        }
+        const double h = build(band, scope, &items, continued);
         for (PageItem& item : items) {
             item.rect.translate(0, mY);
             mLayout.pages.last().items.append(item);
         }
         mY += h;
-        if (kind == BandKind::PageHeader)
-            mBodyStart = mY;
         if (scope.row >= 0)
             mLastRow = scope.row;
+    }
+
+    void place(const QList<Element>& band, const Scope& scope) {
+        if (band.isEmpty())
+            return;
+        const double h = height(band, scope);
+        if (mY + h > mSize.height() - mFooterHeight && mY > mBodyStart)
+            breakPage(scope);
+        put(band, scope, false);
     }
 
     const ReportRun& mRun;
@@ -340,8 +491,9 @@ private:
     double mY = 0, mBodyStart = 0, mFooterHeight = 0;
     int mLastRow = -1;
     int mRow = -1; // the next row to lay out; -1 before the report's start
-    int mGroupStart = 0;
     bool mComplete = false;
+    QList<int> mStarts;     // each level's open group starts at this row
+    QList<OpenGroup> mOpen; // groups whose footer has not been placed, outermost first
 };
 
 namespace {
@@ -397,6 +549,7 @@ void paintPage(QPainter& painter, const ReportRun& run, const Layout& layout, in
         switch (item.kind) {
         case PageItem::Kind::Text: {
             painter.setFont(layout.fonts.at(item.font));
+            painter.setPen(item.color);
             if (!item.pageMarks && item.advance >= 0) {
                 const double free = item.rect.width() - item.advance;
                 const double x = item.flags & Qt::AlignRight     ? free
@@ -414,10 +567,14 @@ void paintPage(QPainter& painter, const ReportRun& run, const Layout& layout, in
             break;
         }
         case PageItem::Kind::Box:
-            painter.fillRect(item.rect, Qt::black);
+            painter.fillRect(item.rect, item.color);
             break;
         case PageItem::Kind::Image:
             painter.drawImage(item.rect, run.images.value(item.image));
+            break;
+        case PageItem::Kind::Bars:
+            for (const QRectF& bar : item.bars)
+                painter.fillRect(bar.translated(item.rect.topLeft()), item.color);
             break;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "ReportRun.h"
 
+#include <QColor>
 #include <QFont>
 #include <QList>
 #include <QRectF>
@@ -21,7 +22,7 @@ class QPainter;
 namespace report {
 
 struct PageItem {
-    enum class Kind { Text, Box, Image };
+    enum class Kind { Text, Box, Image, Bars };
     Kind kind = Kind::Text;
     QRectF rect; // device units, from the top left of the printable area
     int font = 0;
@@ -31,7 +32,12 @@ struct PageItem {
     // A text on one line is drawn at its baseline, without text layout: its
     // width, and the font's ascent; advance < 0 for text that wraps.
     double advance = -1, ascent = 0;
-    QString image; // Image: its file name in the run
+    QString image;            // Image: its file name in the run
+    QColor color = Qt::black; // Text, Box, Bars
+    // Bars: the dark modules of a barcode, in device units from the top left
+    // of rect; drawn as filled rectangles so that they stay sharp on any
+    // printer.
+    QList<QRectF> bars;
 };
 
 struct Page {

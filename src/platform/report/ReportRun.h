@@ -22,8 +22,9 @@ namespace report {
 struct RunSettings {
     // Values of the parameters, by name as the template writes them
     // ("{?asset_ctag}"); compared without regard to case. They are bound to
-    // the query as values, never pasted into its text.
-    QHash<QString, QString> parameters;
+    // the query as values (a date as a date, a number as a number), never
+    // pasted into its text.
+    QHash<QString, QVariant> parameters;
     // Names the query may use as {@name}, such as the user's segregate as the
     // owner of the host tables; only plain identifiers are accepted.
     QHash<QString, QString> names;
@@ -37,8 +38,7 @@ struct ReportRun {
     Template tpl;
     RunSettings settings;
     db::Recordset rows;
-    QList<int> selected; // rows of `rows` that passed the formula, in order
-    int groupColumn = -1;
+    QList<int> selected;           // rows of `rows` that passed the formula, in order
     QHash<QString, QImage> images; // by file name as the template writes it
 
     int rowCount() const { return int(selected.size()); }
@@ -47,16 +47,24 @@ struct ReportRun {
     }
     // A value as the report shows it: dates with the date pattern, currency
     // with the locale's symbol, numbers as the locale writes them.
-    QString format(const QVariant& value, Segment::Format format) const;
+    QString format(const QVariant& value, Segment::Format format,
+                   const QString& pattern = QString()) const;
     QString parameter(const QString& name) const;
+    // Whether the condition holds for a row (-1: no row, where fields are empty).
+    bool holds(const Condition& condition, int selectedRow) const;
 };
 
 // Runs the template's query on the connection (the user's own, so that the
 // host's rights hold), applies the formula and binds the fields. Throws
-// TemplateError for a field the rows lack, a missing image or a failed query
-// (with the database's message), FormulaError for a formula that cannot be
-// read or names a field the rows lack.
+// TemplateError for a field the rows lack (in a band, a group, a condition), a missing image or a
+// failed query (with the database's message), FormulaError for a formula that cannot be read or
+// names a field the rows lack.
 ReportRun runTemplate(const Template& tpl, db::Connection& conn, const RunSettings& settings);
+
+// The rows of a list prompt's query, run read-only as the report's own query
+// is, with {@name}s put in. Throws TemplateError naming the prompt's line.
+db::Recordset listRows(const Template& tpl, const Prompt& prompt, db::Connection& conn,
+                       const RunSettings& settings);
 
 // The query's text with {@name}s put in and {?name}s turned into "?", and the
 // values to bind, in order. Throws TemplateError.

@@ -1,5 +1,6 @@
 #include "ReportTemplate.h"
 
+#include <QColor>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -23,39 +24,120 @@ struct SectionName {
     int band; // -1: not a band
 };
 
-// -2: [report], -3: [query]
+// -2: [report], -3: [query], -4: [prompts]
 constexpr SectionName kSections[] = {
     {"report", -2},
     {"query", -3},
+    {"prompts", -4},
     {"report header", int(BandKind::ReportHeader)},
     {"page header", int(BandKind::PageHeader)},
-    {"group header", int(BandKind::GroupHeader)},
     {"detail", int(BandKind::Detail)},
-    {"group footer", int(BandKind::GroupFooter)},
     {"page footer", int(BandKind::PageFooter)},
     {"report footer", int(BandKind::ReportFooter)},
 };
 
-Segment::Format formatOf(const QString& name, bool* ok) {
+Segment::Format formatOf(const QString& spec, QString* pattern, bool* ok) {
     *ok = true;
-    const QString n = name.trimmed().toLower();
+    const QString trimmed = spec.trimmed();
+    const int blank = trimmed.indexOf(QLatin1Char(' '));
+    const QString n = (blank < 0 ? trimmed : trimmed.left(blank)).toLower();
+    *pattern = blank < 0 ? QString() : trimmed.mid(blank + 1).trimmed();
     if (n == QLatin1String("date"))
         return Segment::Format::Date;
-    if (n == QLatin1String("currency"))
+    if (n == QLatin1String("currency") && pattern->isEmpty())
         return Segment::Format::Currency;
-    if (n == QLatin1String("number"))
+    if (n == QLatin1String("number")) {
+        static const QRegularExpression number(QStringLiteral("^(#,##)?0(\\.0+)?$"));
+        *ok = pattern->isEmpty() || number.match(*pattern).hasMatch();
         return Segment::Format::Number;
+    }
     *ok = n.isEmpty();
     return Segment::Format::Plain;
+}
+
+QString unquoted(const QString& quoted) {
+    return quoted.mid(1, quoted.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+}
+
+const QString kOperand = QStringLiteral("(\"(?:[^\"]|\"\")*\"|[^\\s\"<>=]+)");
+const QString kComparison =
+    QStringLiteral("([A-Za-z_][A-Za-z0-9_.]*)\\s*(<=|>=|<>|=|<|>)\\s*") + kOperand;
+
+Condition conditionOf(const QRegularExpressionMatch& m, int first) {
+    Condition c;
+    c.field = m.captured(first);
+    const QString op = m.captured(first + 1);
+    c.op = op == QLatin1String("<>")   ? Condition::Op::NotEqual
+           : op == QLatin1String("<")  ? Condition::Op::Less
+           : op == QLatin1String("<=") ? Condition::Op::LessOrEqual
+           : op == QLatin1String(">")  ? Condition::Op::Greater
+           : op == QLatin1String(">=") ? Condition::Op::GreaterOrEqual
+                                       : Condition::Op::Equal;
+    const QString v = m.captured(first + 2);
+    bool number = false;
+    v.toDouble(&number);
+    if (v.startsWith(QLatin1Char('"'))) {
+        c.operand = Condition::Operand::Text;
+        c.value = unquoted(v);
+    } else if (v.compare(QLatin1String("empty"), Qt::CaseInsensitive) == 0) {
+        c.operand = Condition::Operand::Text;
+    } else if (v.compare(QLatin1String("today"), Qt::CaseInsensitive) == 0) {
+        c.operand = Condition::Operand::Today;
+    } else if (QDate::fromString(v, Qt::ISODate).isValid()) {
+        // A date written yyyy-mm-dd compares with dates as a date.
+        c.operand = Condition::Operand::Text;
+        c.value = v;
+    } else if (number) {
+        c.operand = Condition::Operand::Number;
+        c.value = v;
+    } else {
+        c.operand = Condition::Operand::Field;
+        c.value = v;
+    }
+    return c;
+}
+
+Condition parseCondition(const QString& text, const QString& file, int line) {
+    static const QRegularExpression re(QLatin1Char('^') + kComparison + QLatin1Char('$'));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        throw TemplateError(file, line,
+                            QStringLiteral("a condition is a field, =, <>, <, <=, > or >= and a "
+                                           "value, not \"%1\"")
+                                .arg(text.trimmed()));
+    return conditionOf(m, 1);
+}
+
+Segment choiceSegment(const QString& body, const QString& file, int line) {
+    static const QRegularExpression re(
+        QStringLiteral("^if\\s+") + kComparison +
+            QStringLiteral(
+                "\\s+then\\s+(\"(?:[^\"]|\"\")*\")(?:\\s+else\\s+(\"(?:[^\"]|\"\")*\"))?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(body);
+    if (!m.hasMatch())
+        throw TemplateError(file, line,
+                            QStringLiteral("a choice is written {if FIELD = VALUE then \"text\" "
+                                           "else \"text\"}, not {%1}")
+                                .arg(body));
+    Segment s;
+    s.kind = Segment::Kind::Choice;
+    s.condition = conditionOf(m, 1);
+    s.whenTrue = unquoted(m.captured(4));
+    if (m.hasCaptured(5))
+        s.whenFalse = unquoted(m.captured(5));
+    return s;
 }
 
 Segment fieldSegment(const QString& inner, const QString& file, int line) {
     Segment s;
     QString body = inner.trimmed();
-    const int colon = body.lastIndexOf(QLatin1Char(':'));
+    if (body.startsWith(QLatin1String("if "), Qt::CaseInsensitive))
+        return choiceSegment(body, file, line);
+    const int colon = body.indexOf(QLatin1Char(':'));
     if (colon >= 0 && !body.startsWith(QLatin1Char('?'))) {
         bool ok = false;
-        s.format = formatOf(body.mid(colon + 1), &ok);
+        s.format = formatOf(body.mid(colon + 1), &s.pattern, &ok);
         if (!ok)
             throw TemplateError(file, line,
                                 QStringLiteral("unknown format \"%1\" (date, currency or number)")
@@ -64,8 +146,9 @@ Segment fieldSegment(const QString& inner, const QString& file, int line) {
     }
     if (body.isEmpty())
         throw TemplateError(file, line, QStringLiteral("an empty field {}"));
-    static const QRegularExpression sum(QStringLiteral("^sum\\s*\\(\\s*([^()]+?)\\s*\\)$"),
-                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression total(
+        QStringLiteral("^(sum|avg|min|max)\\s*\\(\\s*([^()]+?)\\s*\\)$"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto is = [&](const char* word) {
         return body.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
     };
@@ -84,9 +167,13 @@ Segment fieldSegment(const QString& inner, const QString& file, int line) {
         s.kind = Segment::Kind::Title;
     } else if (is("Count")) {
         s.kind = Segment::Kind::Count;
-    } else if (const auto m = sum.match(body); m.hasMatch()) {
-        s.kind = Segment::Kind::Sum;
-        s.text = m.captured(1);
+    } else if (const auto m = total.match(body); m.hasMatch()) {
+        const QString f = m.captured(1).toLower();
+        s.kind = f == QLatin1String("sum")   ? Segment::Kind::Sum
+                 : f == QLatin1String("avg") ? Segment::Kind::Average
+                 : f == QLatin1String("min") ? Segment::Kind::Minimum
+                                             : Segment::Kind::Maximum;
+        s.text = m.captured(2);
     } else if (body.contains(QLatin1Char('(')) || body.contains(QLatin1Char(')'))) {
         throw TemplateError(file, line, QStringLiteral("unknown function {%1}").arg(body));
     } else {
@@ -157,9 +244,21 @@ bool alignOf(const QString& word, Align* align) {
 
 Style styleOf(const QStringList& words, const QString& file, int line) {
     Style s;
-    for (const QString& word : words) {
+    for (int i = 0; i < words.size(); ++i) {
+        const QString& word = words.at(i);
         const QString w = word.toLower();
-        if (w == QLatin1String("bold"))
+        if (w == QLatin1String("if")) {
+            if (s.color.isEmpty())
+                throw TemplateError(file, line, QStringLiteral("\"if\" without a color="));
+            s.colorWhen = parseCondition(words.mid(i + 1).join(QLatin1Char(' ')), file, line);
+            break;
+        }
+        if (w.startsWith(QLatin1String("color=")) || w.startsWith(QLatin1String("colour="))) {
+            s.color = w.mid(w.indexOf(QLatin1Char('=')) + 1);
+            if (!QColor::isValidColorName(s.color))
+                throw TemplateError(file, line,
+                                    QStringLiteral("unknown colour \"%1\"").arg(s.color));
+        } else if (w == QLatin1String("bold"))
             s.bold = true;
         else if (w == QLatin1String("italic"))
             s.italic = true;
@@ -202,6 +301,54 @@ QStringList parametersIn(const QString& text) {
     return out;
 }
 
+// "VendorName, ShipDate newpage": the fields of a group and its options.
+Group groupOf(const QString& text, const QString& file, int line) {
+    Group g;
+    g.line = line;
+    for (QString word : QString(text)
+                            .replace(QLatin1Char(','), QLatin1Char(' '))
+                            .split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (word.compare(QLatin1String("newpage"), Qt::CaseInsensitive) == 0) {
+            g.newPage = true;
+            continue;
+        }
+        if (word.startsWith(QLatin1Char('{')) && word.endsWith(QLatin1Char('}')))
+            word = word.mid(1, word.size() - 2).trimmed();
+        if (word.isEmpty() || word.contains(QLatin1Char('{')) || word.contains(QLatin1Char('}')))
+            throw TemplateError(
+                file, line,
+                QStringLiteral("a group names its fields, not \"%1\"").arg(text.trimmed()));
+        g.fields << word;
+    }
+    return g;
+}
+
+bool sameFields(const QStringList& a, const QStringList& b) {
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a.at(i).compare(b.at(i), Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+Prompt::Type promptTypeOf(const QString& word, const QString& file, int line) {
+    const QString w = word.toLower();
+    if (w == QLatin1String("date"))
+        return Prompt::Type::Date;
+    if (w == QLatin1String("number"))
+        return Prompt::Type::Number;
+    if (w == QLatin1String("text"))
+        return Prompt::Type::Text;
+    if (w == QLatin1String("list"))
+        return Prompt::Type::List;
+    if (w == QLatin1String("asset"))
+        return Prompt::Type::Asset;
+    throw TemplateError(
+        file, line,
+        QStringLiteral("unknown prompt type \"%1\" (date, number, text, list or asset)").arg(word));
+}
+
 class Parser {
 public:
     Parser(const QString& path) : mFile(path) { mT.path = path; }
@@ -218,7 +365,7 @@ public:
             if (trimmed.startsWith(QLatin1Char('#')))
                 continue;
             if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-                section(trimmed.mid(1, trimmed.size() - 2).simplified().toLower(), line);
+                section(trimmed.mid(1, trimmed.size() - 2).simplified(), line);
                 continue;
             }
             if (trimmed.isEmpty())
@@ -234,28 +381,64 @@ public:
                     mT.queryLine = line;
                 query << raw;
                 break;
+            case kPrompts:
+                prompt(trimmed, line);
+                break;
             default:
-                mT.bands[mSection].append(element(trimmed, line));
+                band().append(element(trimmed, line));
             }
         }
         mT.query = query.join(QLatin1Char('\n')).trimmed();
+        if (!mOpen.isEmpty()) {
+            const Group& g = mT.groups.at(mOpen.last());
+            throw TemplateError(mFile, g.line,
+                                QStringLiteral("the group %1 is not closed: [group footer %1] is "
+                                               "missing")
+                                    .arg(g.fields.join(QStringLiteral(", "))));
+        }
         if (mT.query.isEmpty())
             throw TemplateError(mFile, 0, QStringLiteral("the template has no [query]"));
-        if (!mT.group.isEmpty() && mT.bands[int(BandKind::Detail)].isEmpty() &&
-            mT.bands[int(BandKind::GroupHeader)].isEmpty())
-            throw TemplateError(mFile, mT.groupLine,
-                                QStringLiteral("a group without [group header] or [detail]"));
+        if (!mT.group.isEmpty()) {
+            if (mT.bands[int(BandKind::Detail)].isEmpty() && mSettingGroup.header.isEmpty())
+                throw TemplateError(mFile, mT.groupLine,
+                                    QStringLiteral("a group without [group header] or [detail]"));
+            mT.groups.prepend(mSettingGroup);
+        } else if (mSettingGroupLine > 0) {
+            throw TemplateError(mFile, mSettingGroupLine,
+                                QStringLiteral("a [group header] or [group footer] that names no "
+                                               "field, and no group: setting"));
+        }
         addParameters(parametersIn(mT.query));
         return mT;
     }
 
 private:
-    static constexpr int kNone = -1, kReport = -2, kQuery = -3;
+    static constexpr int kNone = -1, kReport = -2, kQuery = -3, kPrompts = -4;
+    static constexpr int kGroupHeader = 100, kGroupFooter = 101;
 
-    void section(const QString& name, int line) {
+    QList<Element>& band() {
+        if (mSection == kGroupHeader || mSection == kGroupFooter) {
+            Group& g = mGroup < 0 ? mSettingGroup : mT.groups[mGroup];
+            return mSection == kGroupHeader ? g.header : g.footer;
+        }
+        return mT.bands[mSection];
+    }
+    int bandKey() const { return mSection * 1000 + mGroup + 1; }
+
+    void section(const QString& written, int line) {
+        const QString name = written.toLower();
+        for (const char* group : {"group header", "group footer"}) {
+            const QString word = QLatin1String(group);
+            if (name == word || name.startsWith(word + QLatin1Char(' '))) {
+                groupSection(name.startsWith(QLatin1String("group header")),
+                             written.mid(word.size()), line);
+                return;
+            }
+        }
         for (const SectionName& s : kSections)
             if (name == QLatin1String(s.name)) {
                 mSection = s.band;
+                mGroup = -1;
                 if (mSeen.contains(name))
                     throw TemplateError(mFile, line,
                                         QStringLiteral("[%1] appears a second time").arg(name));
@@ -263,6 +446,90 @@ private:
                 return;
             }
         throw TemplateError(mFile, line, QStringLiteral("unknown section [%1]").arg(name));
+    }
+
+    // A named group header opens a group inside those open; its footer
+    // closes it. Without a name they belong to the "group:" setting.
+    void groupSection(bool header, const QString& rest, int line) {
+        mSection = header ? kGroupHeader : kGroupFooter;
+        const Group named = groupOf(rest, mFile, line);
+        const QString kind =
+            header ? QStringLiteral("group header") : QStringLiteral("group footer");
+        if (named.fields.isEmpty()) {
+            if (named.newPage)
+                throw TemplateError(mFile, line,
+                                    QStringLiteral("newpage belongs to the group: setting here"));
+            if (mSeen.contains(kind))
+                throw TemplateError(mFile, line,
+                                    QStringLiteral("[%1] appears a second time").arg(kind));
+            mSeen << kind;
+            mGroup = -1;
+            if (mSettingGroupLine == 0)
+                mSettingGroupLine = line;
+            return;
+        }
+        if (header) {
+            mT.groups.append(named);
+            mGroup = int(mT.groups.size()) - 1;
+            mOpen.append(mGroup);
+            return;
+        }
+        if (mOpen.isEmpty())
+            throw TemplateError(mFile, line,
+                                QStringLiteral("[group footer %1] closes no open group")
+                                    .arg(named.fields.join(QStringLiteral(", "))));
+        const Group& open = mT.groups.at(mOpen.last());
+        if (!sameFields(open.fields, named.fields))
+            throw TemplateError(mFile, line,
+                                QStringLiteral("[group footer %1] comes before the group %2 "
+                                               "(line %3) is closed")
+                                    .arg(named.fields.join(QStringLiteral(", ")),
+                                         open.fields.join(QStringLiteral(", ")))
+                                    .arg(open.line));
+        mGroup = mOpen.takeLast();
+    }
+
+    void prompt(const QString& text, int line) {
+        const int colon = text.indexOf(QLatin1Char(':'));
+        const QStringList words =
+            (colon < 0 ? text : text.left(colon)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (colon < 0 || words.size() < 2)
+            throw TemplateError(mFile, line,
+                                QStringLiteral("a prompt is written name type: caption"));
+        Prompt p;
+        p.line = line;
+        p.name = words.at(0);
+        if (p.name.startsWith(QLatin1String("{?")) && p.name.endsWith(QLatin1Char('}')))
+            p.name = p.name.mid(2, p.name.size() - 3).trimmed();
+        p.type = promptTypeOf(words.at(1), mFile, line);
+        for (const QString& word : words.mid(2)) {
+            if (!word.startsWith(QLatin1String("default="), Qt::CaseInsensitive))
+                throw TemplateError(mFile, line, QStringLiteral("unknown word \"%1\"").arg(word));
+            p.defaultValue = word.mid(8);
+        }
+        QString rest = text.mid(colon + 1).trimmed();
+        if (p.type == Prompt::Type::List) {
+            const int bar = rest.indexOf(QLatin1Char('|'));
+            if (bar < 0 || rest.mid(bar + 1).trimmed().isEmpty())
+                throw TemplateError(mFile, line,
+                                    QStringLiteral("a list prompt is written name list: caption | "
+                                                   "select ..."));
+            p.listQuery = rest.mid(bar + 1).trimmed();
+            rest = rest.left(bar).trimmed();
+        }
+        p.caption = rest.isEmpty() ? p.name : rest;
+        if (p.type == Prompt::Type::Date && !p.defaultValue.isEmpty() &&
+            !defaultDate(p.defaultValue, QDate(2000, 1, 1)).isValid())
+            throw TemplateError(mFile, line,
+                                QStringLiteral("a date prompt's default is today, yesterday, "
+                                               "first-of-month, first-of-last-month, "
+                                               "last-of-last-month, first-of-year or a date "
+                                               "yyyy-mm-dd, not \"%1\"")
+                                    .arg(p.defaultValue));
+        if (mT.prompt(p.name))
+            throw TemplateError(
+                mFile, line, QStringLiteral("the prompt %1 is declared a second time").arg(p.name));
+        mT.prompts << p;
     }
 
     void setting(const QString& text, int line) {
@@ -275,9 +542,13 @@ private:
             mT.title = value;
         } else if (key == QLatin1String("group")) {
             mT.group = value;
-            if (mT.group.startsWith(QLatin1Char('{')) && mT.group.endsWith(QLatin1Char('}')))
-                mT.group = mT.group.mid(1, mT.group.size() - 2).trimmed();
             mT.groupLine = line;
+            const Group g = groupOf(value, mFile, line);
+            mSettingGroup.fields = g.fields;
+            mSettingGroup.newPage = g.newPage;
+            mSettingGroup.line = line;
+            if (g.fields.isEmpty())
+                throw TemplateError(mFile, line, QStringLiteral("group: names no field"));
         } else if (key == QLatin1String("orientation")) {
             if (value.compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0)
                 mT.landscape = true;
@@ -314,7 +585,7 @@ private:
                     QStringLiteral("\"%1\" takes no text after a colon").arg(h.keyword));
         };
         if (h.keyword == QLatin1String("columns")) {
-            mBandColumns[mSection] = columnsOf(h.content, mFile, line);
+            mBandColumns[bandKey()] = columnsOf(h.content, mFile, line);
             e.kind = Element::Kind::Space; // takes no room
             return e;
         }
@@ -325,7 +596,7 @@ private:
         } else if (h.keyword == QLatin1String("row")) {
             e.kind = Element::Kind::Row;
             e.style = styleOf(h.words, mFile, line);
-            e.columns = mBandColumns.value(mSection, mColumns);
+            e.columns = mBandColumns.value(bandKey(), mColumns);
             if (e.columns.isEmpty())
                 throw TemplateError(mFile, line, QStringLiteral("a row before any columns:"));
             const QStringList cells = h.content.split(QLatin1Char('|'));
@@ -358,10 +629,30 @@ private:
             e.file = h.content.trimmed();
             if (e.file.isEmpty())
                 throw TemplateError(mFile, line, QStringLiteral("image: names no file"));
+        } else if (h.keyword == QLatin1String("barcode")) {
+            e.kind = Element::Kind::Barcode;
+            e.amount = 0;
+            for (const QString& word : h.words) {
+                const QString w = word.toLower();
+                if (w.startsWith(QLatin1String("height=")))
+                    e.amount = numberOf(w.mid(7), QStringLiteral("height"), mFile, line);
+                else if (w == QLatin1String("code128"))
+                    e.symbology = Element::Symbology::Code128;
+                else if (w == QLatin1String("qr"))
+                    e.symbology = Element::Symbology::QrCode;
+                else if (!alignOf(w, &e.style.align))
+                    throw TemplateError(mFile, line,
+                                        QStringLiteral("unknown word \"%1\"").arg(word));
+            }
+            if (e.amount <= 0)
+                e.amount = e.symbology == Element::Symbology::QrCode ? 20 : 10;
+            if (h.content.trimmed().isEmpty())
+                throw TemplateError(mFile, line, QStringLiteral("barcode: has no text"));
+            e.cells << parseText(h.content.trimmed(), mFile, line);
         } else {
             throw TemplateError(mFile, line,
                                 QStringLiteral("a band line starts with text, row, columns, "
-                                               "rule, space or image, not \"%1\"")
+                                               "rule, space, image or barcode, not \"%1\"")
                                     .arg(h.keyword));
         }
         for (const Text& cell : e.cells)
@@ -387,6 +678,10 @@ private:
     QStringList mSeen;
     QList<Column> mColumns;
     QHash<int, QList<Column>> mBandColumns;
+    int mGroup = -1;           // the group whose header or footer is read; -1: the setting's
+    QList<int> mOpen;          // named groups whose footer has not come yet, outermost first
+    Group mSettingGroup;       // the "group:" setting's, with [group header] and [group footer]
+    int mSettingGroupLine = 0; // the first of those two sections
 };
 
 } // namespace
@@ -424,6 +719,52 @@ Text parseText(const QString& text, const QString& file, int line) {
     }
     flush();
     return out;
+}
+
+const Prompt* Template::prompt(const QString& written) const {
+    QString name = written.trimmed();
+    if (name.startsWith(QLatin1String("{?")) && name.endsWith(QLatin1Char('}')))
+        name = name.mid(2, name.size() - 3).trimmed();
+    for (const Prompt& p : prompts)
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+QList<QList<Element>*> Template::allBands() {
+    QList<QList<Element>*> out;
+    for (auto& band : bands)
+        out << &band;
+    for (Group& g : groups)
+        out << &g.header << &g.footer;
+    return out;
+}
+
+QList<const QList<Element>*> Template::allBands() const {
+    QList<const QList<Element>*> out;
+    for (const auto& band : bands)
+        out << &band;
+    for (const Group& g : groups)
+        out << &g.header << &g.footer;
+    return out;
+}
+
+QDate defaultDate(const QString& word, const QDate& today) {
+    const QString w = word.trimmed().toLower();
+    const QDate month(today.year(), today.month(), 1);
+    if (w.isEmpty() || w == QLatin1String("today"))
+        return today;
+    if (w == QLatin1String("yesterday"))
+        return today.addDays(-1);
+    if (w == QLatin1String("first-of-month"))
+        return month;
+    if (w == QLatin1String("first-of-last-month"))
+        return month.addMonths(-1);
+    if (w == QLatin1String("last-of-last-month"))
+        return month.addDays(-1);
+    if (w == QLatin1String("first-of-year"))
+        return QDate(today.year(), 1, 1);
+    return QDate::fromString(w, Qt::ISODate);
 }
 
 Template parseTemplate(const QString& text, const QString& path) {
