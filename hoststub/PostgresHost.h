@@ -19,7 +19,8 @@ namespace hoststub {
 // blanks. Throws HostError on a text it cannot read.
 QMap<QString, QString> parseConnInfo(const QString& conninfo);
 
-// The section of odbc.ini for a data source on that server (psqlODBC).
+// The section of odbc.ini for a data source on that server (psqlODBC), which
+// fetches long results in blocks.
 QString postgresSourceText(const QString& dsn, const QMap<QString, QString>& conninfo);
 
 // Builds the host in the database conninfo names, as its user (who may create
