@@ -255,10 +255,15 @@ TEST(ReadOnlyHost, ReadsAndRefusesEverySaveSayingSo) {
         },
     };
     for (const auto& save : saves) {
-        const QString text = descriptionOf(save);
-        EXPECT_TRUE(text.contains(QStringLiteral("can only be read here: nothing can be saved")))
-            << text.toStdString();
-        EXPECT_EQ(errorOf(save), err::NotAllowed);
+        try {
+            save();
+            ADD_FAILURE() << "a save went through";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), err::NotAllowed);
+            EXPECT_TRUE(e.description().contains(
+                QStringLiteral("can only be read here: nothing can be saved")))
+                << e.description().toStdString();
+        }
         if (c.inTransaction())
             c.rollbackTrans();
     }
