@@ -29,7 +29,7 @@ struct OdbcDriver::PlanRun {
     ExecOutcome outcome;
     // The step whose rows go to sink in steps, when reading in steps.
     const dialect::Step* stepped = nullptr;
-    StepSizes sizes;
+    StepSizes sizes = {};
     const RowSink* sink = nullptr;
 };
 
