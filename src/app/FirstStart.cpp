@@ -5,7 +5,6 @@
 #include "hoststub/PostgresHost.h"
 #include "hoststub/tool/ReadyToShip.h"
 #include "hoststub/tool/SampleReports.h"
-#include "platform/IniFile.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Ui.h"
 
@@ -135,11 +134,10 @@ QString setUpDemo(const Places& places) {
         hoststub::installSampleReports(inst.reportDir);
         readytoship::prepare(inst);
     }
-    const IniFile demoSources = IniFile::load(inst.odbcIniPath);
     const QString dsn = QString::fromLatin1(hoststub::kDemoDsn);
-    putDataSource(places.odbcIni, QStringLiteral("[%1]\nDriver=%2\nDatabase=%3\n")
-                                      .arg(dsn, demoSources.value(dsn, QStringLiteral("Driver")),
-                                           inst.databasePath));
+    putDataSource(
+        places.odbcIni,
+        QStringLiteral("[%1]\nDriver=SQLite3\nDatabase=%2\n").arg(dsn, inst.databasePath));
     writeFile(trelmoIniPath(places.userFolder),
               hoststub::trelmoIniText(inst, dsn,
                                       hoststub::demoUser(QString::fromLatin1(hoststub::kDemoUid))));
