@@ -308,7 +308,11 @@ QString postgresSourceText(const QString& dsn, const QMap<QString, QString>& con
                           "Servername=%2\n"
                           "Port=%3\n"
                           "Database=%4\n"
-                          "Description=Sendaway host calibration database on PostgreSQL\n")
+                          "Description=Sendaway host calibration database on PostgreSQL\n"
+                          // The server sends a long result in blocks through a
+                          // cursor, so that its first rows show at once.
+                          "UseDeclareFetch=1\n"
+                          "Fetch=1000\n")
         .arg(dsn, conninfo.value(QStringLiteral("host"), QStringLiteral("localhost")),
              conninfo.value(QStringLiteral("port"), QStringLiteral("5432")),
              conninfo.value(QStringLiteral("dbname")));

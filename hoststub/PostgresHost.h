@@ -20,7 +20,8 @@ namespace hoststub {
 // blanks. Throws HostError on a text it cannot read.
 QMap<QString, QString> parseConnInfo(const QString& conninfo);
 
-// The section of odbc.ini for a data source on that server (psqlODBC).
+// The section of odbc.ini for a data source on that server (psqlODBC), which
+// fetches long results in blocks.
 QString postgresSourceText(const QString& dsn, const QMap<QString, QString>& conninfo);
 
 // How far a copy has come: table n of count, rows of it copied so far.

@@ -1,3 +1,4 @@
+#include "app/FirstStart.h"
 #include "app/TaskScreens.h"
 #include "app/frm_Main.h"
 #include "core/AppState.h"
@@ -17,8 +18,14 @@ int main(int argc, char* argv[]) {
             appState().gConn->close();
     });
 
+    const CommandLine commandLine = CommandLine::fromArguments(QApplication::arguments().mid(1));
+    // Started from the menu on a new computer, nothing names the host yet; a
+    // connection text on the command line names it without a configuration.
+    if (!FirstStart::prepareConfiguration(FirstStart::Places::ofThisUser(), !commandLine.hasLogin))
+        return 0;
+
     TaskScreens::registerProgramScreens();
-    frm_Main main(CommandLine::fromArguments(QApplication::arguments().mid(1)));
+    frm_Main main(commandLine);
     main.MDIForm_Load();
     return app.exec();
 }

@@ -103,10 +103,18 @@ bool OwnTableSetup::Init_ODQ() {
         const bool haveVendors = General::TableExists(QStringLiteral("ODQ_Vendors"));
         const bool haveWorkOrders = General::TableExists(QStringLiteral("ODQ_WorkOrders"));
         const bool haveOptions = General::TableExists(QStringLiteral("ODQ_Options"));
+        // Nothing can be made on a host that can only be read.
+        const bool readOnly = appState().gConn && appState().gConn->isReadOnly();
         if (haveVendors && haveWorkOrders && haveOptions) {
-            OfferHistoryTables();
-            OfferWorkOrderIndexes();
+            if (!readOnly) {
+                OfferHistoryTables();
+                OfferWorkOrderIndexes();
+            }
             return true;
+        }
+        if (readOnly) {
+            mMain.logOut();
+            return false;
         }
 
         manager = openManager(kInitCaption, kInitMessage);

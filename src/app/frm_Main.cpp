@@ -54,6 +54,10 @@ const QString kLoginRejected = QStringLiteral("Invalid User ID or Password, Try 
 const QString kLogonFailed =
     QStringLiteral("Log-on failed or has been canceled\nSelect Log-in from the main menu.");
 const QString kTablesNotCreated = QStringLiteral("The tables for ODQ could not be created!");
+const QString kReadOnlyHost = QStringLiteral(
+    "The host database can only be read on this computer: it is on read-only media, or you "
+    "may not write to the file or its folder.\n\nYou can look at everything, but nothing "
+    "can be saved.");
 
 QString versionTooOld(const QString& version) {
     return QStringLiteral("Cannot be run in version ") + version +
@@ -121,6 +125,10 @@ void frm_Main::createStatusLine() {
     lbl_User = new QLabel(statusBar());
     lbl_User->setObjectName(QStringLiteral("lbl_User"));
     statusBar()->addPermanentWidget(lbl_User);
+    lbl_ReadOnly = new QLabel(QStringLiteral("Read-only: nothing can be saved"), statusBar());
+    lbl_ReadOnly->setObjectName(QStringLiteral("lbl_ReadOnly"));
+    lbl_ReadOnly->hide();
+    statusBar()->addWidget(lbl_ReadOnly);
 }
 
 QString frm_Main::UserText(const QString& uid, const QString& segregate, const QString& level) {
@@ -287,6 +295,7 @@ void frm_Main::FinishStartUp() {
     LoadReferenceData();
     HideSplash();
     ui::doEvents();
+    NoteReadOnlyHost();
     if (mCommandLine.hasLogin)
         ui::pause(1000);
     if (!PrepareOwnTables())
@@ -294,6 +303,12 @@ void frm_Main::FinishStartUp() {
     LockMenu(true);
     Update_Level_Segregate();
     ShowMetrics();
+}
+
+void frm_Main::NoteReadOnlyHost() {
+    if (appState().gConn && appState().gConn->isReadOnly())
+        ui::msgBox(kReadOnlyHost, ui::Buttons::Ok, ui::Icon::Information,
+                   QStringLiteral("Notice..."));
 }
 
 void frm_Main::LoadReferenceData() {

@@ -82,6 +82,8 @@ public:
     // The status line: who is logged in at its right end, and why a command
     // is unavailable when its key is pressed.
     QLabel* lbl_User;
+    // Shown while the host database can only be read.
+    QLabel* lbl_ReadOnly;
 
     // The splash panel with its centred box and build label.
     QFrame* pic_Splash;
@@ -189,6 +191,8 @@ private:
     void ForgetFailedLogin();
     // What start-up does once the user is logged in.
     void FinishStartUp();
+    // Tells once, at start-up, that nothing can be saved on a read-only host.
+    void NoteReadOnlyHost();
     // The host's field customisation, calibration fields and non-work days.
     void LoadReferenceData();
     // Own tables (created when missing) and options; false, told and logged

@@ -247,6 +247,7 @@ void frm_Main::setMetricColours() {
 void frm_Main::clearStatus() {
     lbl_Mode->hide();
     lbl_User->clear();
+    lbl_ReadOnly->hide();
     for (QLabel* label : lbl_Metrics) {
         label->clear();
         label->hide();
@@ -277,6 +278,7 @@ void frm_Main::Update_Level_Segregate() {
             lbl_Mode->show();
         }
         lbl_User->setText(UserText(s.gUID, s.gSegregate, s.gUserLevel));
+        lbl_ReadOnly->setVisible(s.gConn && s.gConn->isReadOnly());
         tbToolBar->statusChanged();
     });
 }

@@ -39,6 +39,11 @@ void PgServerTest::SetUp() {
     // The same server as a host: the host dialect, and a short wait for locks.
     ini.write(QByteArray("\n") +
               QByteArray(sources).replace("[SendawayPg]\n", "[SendawayPgHost]\nLockTimeout=1\n"));
+    // The host again, fetched through a server cursor in blocks of three rows,
+    // as the data sources the program writes fetch (in larger blocks).
+    ini.write(QByteArray("\n") +
+              QByteArray(sources).replace("[SendawayPg]\n",
+                                          "[SendawayPgHostBlocks]\nUseDeclareFetch=1\nFetch=3\n"));
     ini.write(QStringLiteral("\n[NotRunning]\nDriver=PostgreSQL Unicode\nServername=%1\nPort=1\n"
                              "Database=sendaway\n\n[NoDriver]\nDriver=No Such Driver\n")
                   .arg(server)
@@ -63,6 +68,11 @@ QString PgServerTest::text(const QString& dsn, const QString& uid, const QString
 
 QString PgServerTest::hostText() {
     return text(QStringLiteral("SendawayPgHost"), QStringLiteral("sendaway"),
+                QStringLiteral("sendaway"));
+}
+
+QString PgServerTest::hostBlocksText() {
+    return text(QStringLiteral("SendawayPgHostBlocks"), QStringLiteral("sendaway"),
                 QStringLiteral("sendaway"));
 }
 

@@ -29,6 +29,9 @@ protected:
     // The test user's connection text to the same server as a host spoken to
     // in the host dialect (source SendawayPgHost, waiting a second for locks).
     static QString hostText();
+    // As hostText, the driver fetching long results from a server cursor in
+    // blocks of three rows (source SendawayPgHostBlocks).
+    static QString hostBlocksText();
     // A table name of this test's own, dropped first if an earlier run left it.
     QString freshTable(db::Connection& conn, const QString& columns);
 

@@ -116,3 +116,42 @@ TEST_F(PgServerTest, ALockHeldTooLongGivesTheLockError) {
     conn.rollbackTrans();
     EXPECT_EQ(other.execute(QStringLiteral("update %1 set N = 3 where Tag = 'a'").arg(t)), 1);
 }
+
+// A long result comes in steps as the driver fetches it, whether the driver
+// reads it whole or from a server cursor in blocks; a read stopped early
+// leaves the connection ready for the next statement.
+TEST_F(PgServerTest, ResultsComeInStepsAndAStoppedReadLeavesTheConnectionReady) {
+    conn.open(hostText());
+    const QString t = hostTable(conn, QStringLiteral("N int not null primary key"));
+    for (int n = 1; n <= 10; ++n)
+        conn.execute(QStringLiteral("insert into qv.%1 (N) values (?)").arg(t), {n});
+    const QString sql = QStringLiteral("select N from qv.%1 order by N desc").arg(t);
+    for (const QString& source : {hostText(), hostBlocksText()}) {
+        Connection c;
+        c.open(source);
+        QList<int> stepSizes;
+        QList<int> values;
+        c.runInSteps(sql, db::StepSizes{2, 3}, [&](db::ResultPtr step) {
+            EXPECT_EQ(step->fields.size(), 1);
+            stepSizes << step->rowCount;
+            for (int r = 0; r < step->rowCount; ++r)
+                values << step->value(r, 0).toInt();
+            return true;
+        });
+        EXPECT_EQ(values, (QList<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1})) << source.toStdString();
+        ASSERT_GE(stepSizes.size(), 4) << source.toStdString();
+        EXPECT_EQ(stepSizes.mid(0, 4), (QList<int>{2, 3, 3, 2})) << source.toStdString();
+
+        int stepsTaken = 0;
+        c.runInSteps(sql, db::StepSizes{2, 3}, [&](db::ResultPtr) {
+            ++stepsTaken;
+            return false;
+        });
+        EXPECT_EQ(stepsTaken, 1);
+        EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from qv.%1").arg(t)).toInt(), 10)
+            << source.toStdString();
+        c.beginTrans();
+        c.execute(QStringLiteral("update qv.%1 set N = N + 100").arg(t));
+        c.rollbackTrans();
+    }
+}

@@ -145,6 +145,13 @@ TEST_F(Package, IsNamedAfterVersionAndArchitectureWithComputedDependencies) {
           "libsqlite3-0", "qt6-qpa-plugins", "libqt6help6", "libqt6sql6-sqlite", "libzint2"})
         EXPECT_TRUE(depends.contains(QLatin1String(package)))
             << package << " in " << depends.toStdString();
+
+    // Without them "Connect to the laboratory's server" writes a data source
+    // that nothing can open.
+    const QString recommends = control(QStringLiteral("Recommends"));
+    for (const char* package : {"odbc-postgresql", "unixodbc"})
+        EXPECT_TRUE(recommends.split(QStringLiteral(", ")).contains(QLatin1String(package)))
+            << package << " in " << recommends.toStdString();
 }
 
 TEST_F(Package, HoldsEachFileWhereTheSystemLooksForIt) {

@@ -1,9 +1,11 @@
-#include "support/DbTestUtil.h"
-#include "support/ScratchHost.h"
 #include "platform/Clock.h"
 #include "platform/db/Command.h"
 #include "platform/db/Recordset.h"
+#include "support/DbTestUtil.h"
+#include "support/ScratchHost.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using db::Connection;
@@ -55,9 +57,9 @@ TEST(ConnectionExecute, DdlIsTheSystemManagersOnly) {
     ScratchHost host;
     Connection clerk;
     clerk.open(host.userText());
-    for (const char* sql : {"create table t1 (a int)", "drop table things",
-                            "GRANT select on things to public",
-                            "comment on table things is \"x\""}) {
+    for (const char* sql :
+         {"create table t1 (a int)", "drop table things", "GRANT select on things to public",
+          "comment on table things is \"x\""}) {
         EXPECT_EQ(errorOf([&] { clerk.execute(QString::fromLatin1(sql)); }), err::StatementRejected)
             << sql;
     }
@@ -132,8 +134,11 @@ TEST(ConnectionExecute, TextComparesAndOrdersWithoutCase) {
     ScratchHost host;
     Connection c;
     c.open(host.userText());
-    EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from qv.things where Name = 'ALPHA'")).toInt(), 1);
-    db::Recordset rs = c.openRecordset(QStringLiteral("select Name from qv.things order by Name desc"));
+    EXPECT_EQ(
+        scalar(c, QStringLiteral("select count(*) from qv.things where Name = 'ALPHA'")).toInt(),
+        1);
+    db::Recordset rs =
+        c.openRecordset(QStringLiteral("select Name from qv.things order by Name desc"));
     EXPECT_EQ(rs.value(0).toString(), QStringLiteral("beta"));
 }
 
@@ -148,10 +153,10 @@ TEST(ConnectionExecute, FieldsCarryTypesAliasesAndKeys) {
         const char* name;
         db::FieldType type;
     } expect[] = {
-        {"tag", db::FieldType::Char},         {"Vendor Name ", db::FieldType::Char},
-        {"Qty", db::FieldType::Integer},      {"Due", db::FieldType::Date},
+        {"tag", db::FieldType::Char},          {"Vendor Name ", db::FieldType::Char},
+        {"Qty", db::FieldType::Integer},       {"Due", db::FieldType::Date},
         {"Notes", db::FieldType::LongVarChar}, {"Cost", db::FieldType::Currency},
-        {"Flag", db::FieldType::Boolean},     {"Small", db::FieldType::TinyInt},
+        {"Flag", db::FieldType::Boolean},      {"Small", db::FieldType::TinyInt},
         {"Label", db::FieldType::VarChar},
     };
     ASSERT_EQ(rs.fieldCount(), int(std::size(expect)));
@@ -182,7 +187,9 @@ TEST(ConnectionExecute, TodayFollowsTheProgramClock) {
               QStringLiteral("2025-02-28"));
     EXPECT_EQ(scalar(c, QStringLiteral("select year(today(*)) from dummy")).toInt(), 2025);
     Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(0, 0)));
-    EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from qv.things where Due < today(*)")).toInt(), 1);
+    EXPECT_EQ(
+        scalar(c, QStringLiteral("select count(*) from qv.things where Due < today(*)")).toInt(),
+        1);
     Clock::release();
 }
 
@@ -190,8 +197,14 @@ TEST(ConnectionExecute, SysColumnsListsTablesByNameWithoutCase) {
     ScratchHost host;
     Connection c;
     c.open(host.userText());
-    EXPECT_EQ(scalar(c, QStringLiteral("Select count(*) from sys.syscolumns where tname = 'THINGS'")).toInt(), 8);
-    EXPECT_EQ(scalar(c, QStringLiteral("Select count(*) from sys.syscolumns where tname = 'ODQ_Vendors'")).toInt(), 0);
+    EXPECT_EQ(
+        scalar(c, QStringLiteral("Select count(*) from sys.syscolumns where tname = 'THINGS'"))
+            .toInt(),
+        8);
+    EXPECT_EQ(
+        scalar(c, QStringLiteral("Select count(*) from sys.syscolumns where tname = 'ODQ_Vendors'"))
+            .toInt(),
+        0);
 }
 
 TEST(CommandTest, UnknownProcedureIsRejected) {
@@ -200,4 +213,94 @@ TEST(CommandTest, UnknownProcedureIsRejected) {
     c.open(host.userText());
     db::Command cmd(c, QStringLiteral("qv.no_such_procedure"));
     EXPECT_EQ(errorOf([&] { cmd.execute(); }), err::StatementRejected);
+}
+
+namespace {
+
+// Writes a data source on the scratch host's file with extra keys.
+QString sourceWith(const ScratchHost& host, const QString& name, const QString& keys) {
+    QFile ini(host.odbcIniPath());
+    EXPECT_TRUE(ini.open(QIODevice::Append));
+    ini.write(QStringLiteral("\n[%1]\nDriver=SQLite3\nDatabase=%2\n%3\n")
+                  .arg(name, host.databasePath(), keys)
+                  .toUtf8());
+    return QStringLiteral("PROVIDER=MSDASQL;dsn=%1;uid=clerk;pwd=pw1;").arg(name);
+}
+
+QString descriptionOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const DbError& e) {
+        return e.description();
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST(ReadOnlyHost, ReadsAndRefusesEverySaveSayingSo) {
+    ScratchHost host;
+    Connection c;
+    c.open(sourceWith(host, QStringLiteral("Copy"), QStringLiteral("ReadOnly=1")));
+    EXPECT_TRUE(c.isReadOnly());
+    EXPECT_EQ(scalar(c, QStringLiteral("select count(*) from qv.things")).toInt(), 2);
+    const std::function<void()> saves[] = {
+        [&] { c.execute(QStringLiteral("update qv.things set Qty = 4 where tag = '{A}'")); },
+        [&] { c.execute(QStringLiteral("insert into qv.things (tag, Name) values ('{C}', 'c')")); },
+        [&] { c.execute(QStringLiteral("delete from qv.things")); },
+        [&] {
+            c.beginTrans();
+            c.execute(QStringLiteral("update qv.things set Qty = 4"));
+            c.commitTrans();
+        },
+    };
+    for (const auto& save : saves) {
+        try {
+            save();
+            ADD_FAILURE() << "a save went through";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), err::NotAllowed);
+            EXPECT_TRUE(e.description().contains(
+                QStringLiteral("can only be read here: nothing can be saved")))
+                << e.description().toStdString();
+        }
+        if (c.inTransaction())
+            c.rollbackTrans();
+    }
+    Connection writer;
+    writer.open(host.userText());
+    EXPECT_FALSE(writer.isReadOnly());
+    EXPECT_EQ(scalar(writer, QStringLiteral("select sum(Qty) from qv.things")).toInt(), 8);
+}
+
+// A write-ahead log file in a folder where its log and index cannot be made
+// (as on read-only media): the index's name is taken by a folder here, since
+// permissions do not stop the user the tests may run as.
+TEST(ReadOnlyHost, WalFileWhoseIndexCannotBeMadeOpensForReading) {
+    ScratchHost host;
+    host.raw(QStringLiteral("PRAGMA journal_mode=WAL"));
+    ASSERT_TRUE(QDir().mkdir(host.databasePath() + QStringLiteral("-shm")));
+    Connection c;
+    EXPECT_EQ(errorOf([&] { c.open(host.userText()); }), 0);
+    ASSERT_TRUE(c.isOpen());
+    EXPECT_TRUE(c.isReadOnly());
+    EXPECT_EQ(scalar(c, QStringLiteral("select Name from qv.things where tag = '{B}'")).toString(),
+              QStringLiteral("beta"));
+    EXPECT_EQ(errorOf([&] { c.execute(QStringLiteral("delete from qv.things")); }),
+              err::NotAllowed);
+}
+
+TEST(ReadOnlyHost, AFileThatIsNoHostIsStillToldSo) {
+    ScratchHost host;
+    {
+        QFile f(host.databasePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(4096, 'x'));
+    }
+    Connection c;
+    const QString text = descriptionOf([&] { c.open(host.userText()); });
+    EXPECT_FALSE(text.contains(QStringLiteral("read-only"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("not a host database")) ||
+                text.contains(QStringLiteral("not a database")))
+        << text.toStdString();
 }

@@ -124,6 +124,10 @@ bool Connection::inTransaction() const {
     return mDriver && mDriver->inTransaction();
 }
 
+bool Connection::isReadOnly() const {
+    return mDriver && mDriver->isOpen() && mDriver->isReadOnly();
+}
+
 void Connection::callProcedure(const QString& name, QVector<Parameter>& params) {
     guarded([&] {
         if (mLogger)

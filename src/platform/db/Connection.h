@@ -54,6 +54,8 @@ public:
     void commitTrans();
     void rollbackTrans();
     bool inTransaction() const;
+    // Open on a database that can only be read (Driver::isReadOnly).
+    bool isReadOnly() const;
 
     void callProcedure(const QString& name, QVector<Parameter>& params);
 

@@ -49,7 +49,7 @@ void resolveDataSource(ConnectionInfo& info) {
         for (const QString& key :
              {QStringLiteral("driver"), QStringLiteral("database"), QStringLiteral("servername"),
               QStringLiteral("port"), QStringLiteral("description"), QStringLiteral("timeout"),
-              QStringLiteral("dialect"), QStringLiteral("locktimeout")})
+              QStringLiteral("dialect"), QStringLiteral("locktimeout"), QStringLiteral("readonly")})
             if (ini.contains(info.dsn, key))
                 info.source.insert(key, ini.value(info.dsn, key));
         info.source.insert(QStringLiteral("file"), file);

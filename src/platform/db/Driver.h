@@ -54,6 +54,9 @@ public:
     virtual void open(const ConnectionInfo& info) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // True when the database can only be read (a file on read-only media, or
+    // one the user may not write): every write is refused.
+    virtual bool isReadOnly() const { return false; }
 
     // Runs host-dialect SQL: one statement or a batch. Positional "?" markers take
     // params in order.

@@ -25,6 +25,11 @@ public:
 
     ExecOutcome execute(const QString& sql, const QVariantList& params) override;
     ExecOutcome executeReadOnly(const QString& sql, const QVariantList& params) override;
+    // The rows of the plan's last query come in steps as the driver fetches
+    // them; with the data source's "UseDeclareFetch=1" the server sends them in
+    // blocks, so that the first step comes at once on a long history.
+    void executeInSteps(const QString& sql, const QVariantList& params, StepSizes sizes,
+                        const RowSink& sink) override;
 
     void beginTransaction() override;
     void commitTransaction() override;

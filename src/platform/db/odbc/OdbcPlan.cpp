@@ -27,6 +27,10 @@ struct OdbcDriver::PlanRun {
     qsizetype nextParam = 0;
     QHash<QString, QVariant> variables;
     ExecOutcome outcome;
+    // The step whose rows go to sink in steps, when reading in steps.
+    const dialect::Step* stepped = nullptr;
+    StepSizes sizes = {};
+    const RowSink* sink = nullptr;
 };
 
 void OdbcDriver::applySessionSettings(const ConnectionInfo& info) {
@@ -50,6 +54,23 @@ ExecOutcome OdbcDriver::executePlan(const QString& sql, const QVariantList& para
     for (const dialect::Step& step : plan.steps)
         runStep(step, run);
     return run.outcome;
+}
+
+void OdbcDriver::executeInSteps(const QString& sql, const QVariantList& params, StepSizes sizes,
+                                const RowSink& sink) {
+    if (!mConnected || !mHostDialect)
+        return Driver::executeInSteps(sql, params, sizes, sink);
+    const dialect::Plan plan = dialect::translate(sql, this, dialect::Engine::Postgres);
+    PlanRun run{params, 0, {}, {}};
+    for (const dialect::Step& step : plan.steps)
+        if (step.kind == dialect::Step::Kind::Statement && step.isQuery)
+            run.stepped = &step;
+    run.sizes = sizes;
+    run.sink = &sink;
+    for (const dialect::Step& step : plan.steps)
+        runStep(step, run);
+    if (!run.stepped)
+        sink(std::make_shared<ResultData>());
 }
 
 void OdbcDriver::runStep(const dialect::Step& step, PlanRun& run) {
@@ -88,6 +109,10 @@ void OdbcDriver::runStep(const dialect::Step& step, PlanRun& run) {
             run.variables.insert(step.into[i], rows->rowCount > 0 && i < int(rows->fields.size())
                                                    ? rows->value(0, i)
                                                    : QVariant());
+        return;
+    }
+    if (step.isQuery && &step == run.stepped) {
+        readResultInSteps(stmt, mDbc.get(), mCatalog, run.sizes, *run.sink);
         return;
     }
     if (step.isQuery) {

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 #include <vector>
 
 namespace db::odbc {
@@ -189,7 +190,10 @@ FieldType fieldTypeForColumn(SQLSMALLINT sqlType, const QString& typeName, SQLUL
     }
 }
 
-ResultPtr readResult(const Handle& stmt, SQLHDBC dbc, ColumnCatalog& catalog) {
+namespace {
+
+// An empty result with the fields of the statement's current result.
+ResultPtr describeResult(const Handle& stmt, SQLHDBC dbc, ColumnCatalog& catalog) {
     SQLSMALLINT columns = 0;
     stmt.check(SQLNumResultCols(stmt.get(), &columns), kReading);
     auto result = std::make_shared<ResultData>();
@@ -202,18 +206,45 @@ ResultPtr readResult(const Handle& stmt, SQLHDBC dbc, ColumnCatalog& catalog) {
             field.type = refined;
         field.key = catalog.isKey(dbc, field.baseOwner, field.baseTable, field.baseColumn);
     }
+    return result;
+}
+
+// Appends up to limit rows (all when limit < 0); false when the result has no
+// more.
+bool fetchRows(const Handle& stmt, ResultData& result, qint64 limit) {
+    const SQLUSMALLINT columns = SQLUSMALLINT(result.fields.size());
     std::vector<SQLWCHAR> text;
     std::vector<char> bytes;
-    for (;;) {
+    for (qint64 n = 0; limit < 0 || n < limit; ++n) {
         const SQLRETURN rc = SQLFetch(stmt.get());
         if (rc == SQL_NO_DATA)
-            break;
+            return false;
         stmt.check(rc, kReading);
-        result->beginRow();
-        for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(columns); ++c)
-            result->setValue(c - 1, readValue(stmt, c, result->fields[c - 1].type, text, bytes));
+        result.beginRow();
+        for (SQLUSMALLINT c = 1; c <= columns; ++c)
+            result.setValue(c - 1, readValue(stmt, c, result.fields[c - 1].type, text, bytes));
     }
+    return true;
+}
+
+} // namespace
+
+ResultPtr readResult(const Handle& stmt, SQLHDBC dbc, ColumnCatalog& catalog) {
+    ResultPtr result = describeResult(stmt, dbc, catalog);
+    fetchRows(stmt, *result, -1);
     return result;
+}
+
+void readResultInSteps(const Handle& stmt, SQLHDBC dbc, ColumnCatalog& catalog, StepSizes sizes,
+                       const RowSink& sink) {
+    const ResultPtr fields = describeResult(stmt, dbc, catalog);
+    for (int limit = sizes.first;; limit = sizes.later) {
+        auto step = std::make_shared<ResultData>();
+        step->fields = fields->fields;
+        const bool more = fetchRows(stmt, *step, std::max(limit, 1));
+        if (!sink(step) || !more)
+            return;
+    }
 }
 
 } // namespace db::odbc

@@ -2,6 +2,7 @@
 
 #include "ColumnCatalog.h"
 #include "OdbcHandles.h"
+#include "platform/db/Driver.h"
 #include "platform/db/Field.h"
 #include "platform/db/ResultData.h"
 
@@ -14,5 +15,10 @@ FieldType fieldTypeForColumn(SQLSMALLINT sqlType, const QString& typeName, SQLUL
 // Reads every row of the statement's current result, each value typed as its
 // field promises; the catalogue tells the types a result column cannot.
 ResultPtr readResult(const Handle& stmt, SQLHDBC dbc, ColumnCatalog& catalog);
+
+// As readResult, handing the rows to sink in steps of the given sizes (the last
+// step may be empty) until it returns false or the rows end.
+void readResultInSteps(const Handle& stmt, SQLHDBC dbc, ColumnCatalog& catalog, StepSizes sizes,
+                       const RowSink& sink);
 
 } // namespace db::odbc

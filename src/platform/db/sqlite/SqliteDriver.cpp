@@ -9,9 +9,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <limits>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <utility>
 
 namespace db::sqlite {
@@ -248,6 +251,46 @@ int busyTimeoutMs(const ConnectionInfo& info) {
     return ok && ms >= 0 ? ms : kDefaultBusyTimeoutMs;
 }
 
+// The data source asks for reading only ("ReadOnly=1"), as for a copy that
+// must stay as it is.
+bool readOnlyAsked(const ConnectionInfo& info) {
+    const QString v = info.source.value(QStringLiteral("readonly")).trimmed().toLower();
+    return v == QLatin1String("1") || v == QLatin1String("yes") || v == QLatin1String("true");
+}
+
+// Whether this user may write the file and make files beside it (the engine's
+// journal or log); access() also says no on read-only media.
+bool mayWrite(const QString& path) {
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0 &&
+           ::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK) == 0;
+}
+
+// Whether a write transaction can begin: no when the engine opened the file,
+// or the index of its log, for reading only. Another connection's write
+// counts as yes, without waiting for it.
+bool canBeginWrite(sqlite3* db, int busyTimeoutMs) {
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return false;
+    sqlite3_busy_timeout(db, 0);
+    const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    return (rc & 0xff) != SQLITE_READONLY;
+}
+
+// The engine could not open the file, or what it needs beside it, for the
+// access asked.
+bool cannotOpen(sqlite3* db) {
+    const int primary = sqlite3_extended_errcode(db) & 0xff;
+    return primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY;
+}
+
+QString readOnlyText(const QString& path) {
+    return QStringLiteral("The host database '%1' can only be read here: nothing can be saved")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 QString lockedText(int waitedMs) {
     return QStringLiteral("Timeout expired: another connection kept the database locked for "
                           "more than %1 ms; try again when it has finished")
@@ -291,40 +334,47 @@ void SqliteDriver::open(const ConnectionInfo& info) {
     // Refused (harmlessly) once the engine has started.
     static const bool uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     Q_UNUSED(uncounted);
-    sqlite3* db = nullptr;
-    // A connection is used by one thread at a time (reads off the window's
-    // thread have their own), so the engine need not lock it on every call;
-    // an interrupt from another thread needs no lock either.
-    const int rc = sqlite3_open_v2(utf8(mPath).constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
-        sqlite3_close(db);
-        throw DbError(err::EngineUnreachable,
-                      QStringLiteral("Unable to connect: %1 (%2)").arg(msg, mPath), kSource);
-    }
-    // Wait for other connections' locks before anything reads the file: a
-    // commit elsewhere must not turn the account check into a refusal.
     mBusyTimeoutMs = busyTimeoutMs(info);
-    sqlite3_busy_timeout(db, mBusyTimeoutMs);
-    sqlite3_extended_result_codes(db, 1);
-    registerFunctions(db, &mUser);
+    sqlite3* db = openFile(mPath, readOnlyAsked(info) || !mayWrite(mPath) ? OpenMode::ReadOnly
+                                                                          : OpenMode::ReadWrite);
     QString canonical;
-    switch (authenticate(db, info.uid, info.pwd, &canonical)) {
+    AuthResult auth = authenticate(db, info.uid, info.pwd, &canonical);
+    // A file the engine found but could not read: in a write-ahead log file
+    // that happens when the log and its index cannot be made beside it (a
+    // folder without write permission, read-only media). Read-only opens
+    // need neither made; the last one takes the file as it stands.
+    for (const OpenMode fallback : {OpenMode::ReadOnly, OpenMode::Immutable}) {
+        if (auth != AuthResult::NoAccounts || !cannotOpen(db))
+            break;
+        sqlite3_close(db);
+        db = openFile(mPath, fallback);
+        auth = authenticate(db, info.uid, info.pwd, &canonical);
+    }
+    switch (auth) {
     case AuthResult::Accepted:
         break;
     case AuthResult::Locked:
         sqlite3_close(db);
         throw DbError(err::LockTimeout, lockedText(mBusyTimeoutMs), kSource);
-    case AuthResult::NoAccounts:
+    case AuthResult::NoAccounts: {
+        const bool unreadable = cannotOpen(db);
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
+        if (unreadable)
+            throw DbError(err::EngineUnreachable,
+                          QStringLiteral("Unable to connect: the database file '%1' is read-only "
+                                         "and cannot be read from here (%2)")
+                              .arg(QDir::toNativeSeparators(mPath), msg),
+                          kSource);
         throw DbError(err::EngineUnreachable,
                       QStringLiteral("Unable to connect: '%1' is not a host database").arg(mPath),
                       kSource);
+    }
     case AuthResult::Rejected:
         sqlite3_close(db);
         throw DbError(err::LoginRejected, QStringLiteral("Invalid user ID or password"), kSource);
     }
+    mReadOnly = !canBeginWrite(db, mBusyTimeoutMs);
     mDb = db;
     mUser = canonical;
     mSystemManager = db::sqlite::isSystemManager(canonical);
@@ -353,10 +403,40 @@ void SqliteDriver::open(const ConnectionInfo& info) {
     sqlite3_set_authorizer(mDb, authorize, &mSystemManager);
 }
 
+sqlite3* SqliteDriver::openFile(const QString& path, OpenMode mode) {
+    QByteArray name = utf8(path);
+    // A connection is used by one thread at a time (reads off the window's
+    // thread have their own), so the engine need not lock it on every call;
+    // an interrupt from another thread needs no lock either.
+    int flags = SQLITE_OPEN_NOMUTEX |
+                (mode == OpenMode::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
+    if (mode == OpenMode::Immutable) {
+        QUrl url = QUrl::fromLocalFile(path);
+        url.setQuery(QStringLiteral("immutable=1"));
+        name = url.toEncoded();
+        flags |= SQLITE_OPEN_URI;
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        sqlite3_close(db);
+        throw DbError(err::EngineUnreachable,
+                      QStringLiteral("Unable to connect: %1 (%2)").arg(msg, path), kSource);
+    }
+    // Wait for other connections' locks before anything reads the file: a
+    // commit elsewhere must not turn the account check into a refusal.
+    sqlite3_busy_timeout(db, mBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
+    registerFunctions(db, &mUser);
+    return db;
+}
+
 void SqliteDriver::close() {
     if (mDb) {
         sqlite3_close_v2(mDb);
         mDb = nullptr;
+        mReadOnly = false;
     }
     mCatalog.clear();
 }
@@ -396,6 +476,8 @@ void SqliteDriver::fail(int rc, const QString& context) {
         msg += QStringLiteral(" [%1]").arg(context);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         throw DbError(err::LockTimeout, lockedText(mBusyTimeoutMs), kSource);
+    if (primary == SQLITE_READONLY)
+        throw DbError(err::NotAllowed, readOnlyText(mPath), kSource);
     const bool unreachable = primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR ||
                              primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
     throw DbError(unreachable ? err::EngineUnreachable : err::StatementRejected, msg, kSource);

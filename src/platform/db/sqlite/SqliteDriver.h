@@ -23,6 +23,7 @@ public:
     void open(const ConnectionInfo& info) override;
     void close() override;
     bool isOpen() const override { return mDb != nullptr; }
+    bool isReadOnly() const override { return mReadOnly; }
 
     ExecOutcome execute(const QString& sql, const QVariantList& params) override;
     ExecOutcome executeReadOnly(const QString& sql, const QVariantList& params) override;
@@ -43,6 +44,13 @@ public:
 
 private:
     QString columnType(const QString& table, const QString& column) override;
+
+    // How a file is opened: for writing where the file and folder allow it,
+    // only for reading, or as a file that nothing changes meanwhile (needing no
+    // write-ahead log index beside it).
+    enum class OpenMode { ReadWrite, ReadOnly, Immutable };
+    // A handle on path ready for the accounts check. Throws DbError.
+    sqlite3* openFile(const QString& path, OpenMode mode);
 
     struct Run;
     struct Stepping {
@@ -66,6 +74,7 @@ private:
     sqlite3* mDb = nullptr;
     QString mUser;
     bool mSystemManager = false;
+    bool mReadOnly = false;
     QString mPath;
     int mBusyTimeoutMs = 0;
     // table (lower case) -> column (lower case) -> declared type / key flag
