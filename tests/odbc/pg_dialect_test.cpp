@@ -95,13 +95,14 @@ TEST(PostgresDialect, TranslatesHostStatements) {
         {"index and drop",
          "create index ODQ_W1 on qv.ODQ_WorkOrders (WorkOrderNumber desc); "
          "drop table if exists ODQ_Old",
-         "CREATE INDEX \"odq_w1\" ON \"qv\".\"odq_workorders\" (\"workordernumber\" DESC);\n"
+         "CREATE INDEX \"odq_w1\" ON \"qv\".\"odq_workorders\" (\"workordernumber\" DESC NULLS "
+         "LAST);\n"
          "DROP TABLE IF EXISTS \"qv\".\"odq_old\";"},
         {"a partial unique index over the folded status",
          "create unique index if not exists ODQ_WorkOrders_OpenItem on qv.ODQ_WorkOrders (mTag) "
          "where lower(WorkOrderStatus) = 'open'",
          "CREATE UNIQUE INDEX IF NOT EXISTS \"odq_workorders_openitem\" ON "
-         "\"qv\".\"odq_workorders\" (\"mtag\") WHERE lower(WorkOrderStatus) = 'open';"},
+         "\"qv\".\"odq_workorders\" (\"mtag\" NULLS FIRST) WHERE lower(WorkOrderStatus) = 'open';"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(serverSql(QString::fromUtf8(c.host)).toStdString(), std::string(c.server))

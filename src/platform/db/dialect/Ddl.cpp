@@ -362,8 +362,16 @@ std::vector<Step> translateCreateIndex(const Tokens& st, const Context& ctx) {
         if (!columns.isEmpty())
             columns << makeSymbol(QStringLiteral(","));
         columns << engineName(ctx, part[0].text);
+        const bool descending = part.size() == 2 && part[1].isWord("desc");
         if (part.size() == 2)
             columns << makeWord(part[1].text.toUpper());
+        // Queries ask the server for the host's null order (nulls before every
+        // value); an index kept in that order serves them in both directions,
+        // so "order by ShipDate desc" reads its first rows off the index
+        // instead of sorting the whole table first.
+        if (ctx.postgres())
+            columns << makeWord(QStringLiteral("NULLS"))
+                    << makeWord(descending ? QStringLiteral("LAST") : QStringLiteral("FIRST"));
     }
     QString where;
     if (partial) {
