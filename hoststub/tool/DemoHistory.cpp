@@ -1,5 +1,6 @@
 #include "DemoHistory.h"
 
+#include "hoststub/Host.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
@@ -82,12 +83,18 @@ Summary layOut(db::Connection& conn, const QDate& today, quint32 seed) {
     std::mt19937 random(seed);
     auto below = [&](int n) { return int(random() % quint32(n)); };
 
+    // The landmark items stay at home: the guides and checks that ship them
+    // expect to find them in.
+    QStringList landmarks;
+    for (const hoststub::DemoAsset& a : hoststub::landmarkAssets())
+        landmarks << a.assetNumber;
     QVector<Item> items;
     {
-        db::Recordset rs = conn.openRecordset(
-            QStringLiteral("Select mtag from qv.inventory where I4201 <> '' order by I4201"));
+        db::Recordset rs = conn.openRecordset(QStringLiteral(
+            "Select mtag, I4201 from qv.inventory where I4201 <> '' order by I4201"));
         for (int r = 0; r < rs.recordCount() && items.size() < 80; ++r)
-            items.append({rs.valueAt(r, 0).toString(), QDate()});
+            if (!landmarks.contains(rs.valueAt(r, 1).toString().trimmed(), Qt::CaseInsensitive))
+                items.append({rs.valueAt(r, 0).toString(), QDate()});
     }
     Summary summary;
     if (items.isEmpty())

@@ -256,15 +256,15 @@ void frm_VendorPerformance::Flags_Click() {
 
 void frm_VendorPerformance::showCharts() {
     if (!mReading && lbl_Status->text() != QString::fromLatin1(kBackwards))
-        lbl_Status->setText(QStringLiteral("%1 vendors, %2 closed work orders received %3")
-                                .arg(mModel->rowCount())
-                                .arg(Locale::userLocale().toString(mModel->closedShown()))
-                                .arg(periodText(dt_From->date(), dt_To->date())) +
-                            (mModel->leftOutShown() > 0
-                                 ? QStringLiteral("; %1 left out that cannot be right")
-                                       .arg(Locale::userLocale().toString(mModel->leftOutShown()))
-                                 : QString()) +
-                            QStringLiteral("; before: %1").arg(previousPeriodText()));
+        lbl_Status->setText(
+            QStringLiteral("%1 vendors, %2 closed work orders received %3, compared with %4")
+                .arg(mModel->rowCount())
+                .arg(Locale::userLocale().toString(mModel->closedShown()))
+                .arg(periodText(dt_From->date(), dt_To->date()), previousPeriodText()) +
+            (mModel->leftOutShown() > 0
+                 ? QStringLiteral("; %1 left out that cannot be right")
+                       .arg(Locale::userLocale().toString(mModel->leftOutShown()))
+                 : QString()));
     showLeftOutAndApprovals();
     QVector<const VendorPerformance::Vendor*> shown;
     for (int r = 0; r < mModel->rowCount(); ++r)

@@ -18,9 +18,20 @@ protected:
                       {wTag(workOrderNumber)})
             .toInt();
     }
+    // Gives the reason box the focus, as a click into it does.
+    static void focusReason(dlg_ReopenReason& d) {
+        QApplication::setActiveWindow(&d);
+        d.txt_Reason->setFocus();
+    }
+    int calibrations() {
+        return scalar(QStringLiteral("SELECT count(*) FROM calibration WHERE mtag = ?"), {mtag()})
+            .toInt();
+    }
     void reopenCurrent() {
         QTest::mouseClick(screen().cmd_Reopen, Qt::LeftButton);
         QCoreApplication::processEvents();
+        // The window is active again once the question has gone.
+        QApplication::setActiveWindow(&screen());
     }
 };
 
@@ -30,6 +41,7 @@ TEST_F(ReopenTest, NothingIsWrittenWithoutAReasonAndTheQuestionNamesTheCalibrati
     exec(QStringLiteral("INSERT INTO calibration (ctag, mtag, Cdsrc, C2301) VALUES ('C-1', ?, "
                         "'ODQ', '2024-02-01')"),
          {mtag()});
+    const int recordsBefore = calibrations();
     open();
     goTo(cell("WO-0900", "RMA"));
 
@@ -37,7 +49,7 @@ TEST_F(ReopenTest, NothingIsWrittenWithoutAReasonAndTheQuestionNamesTheCalibrati
     bool blankRefused = false;
     script.onModal<dlg_ReopenReason>([&](dlg_ReopenReason& d) {
         question = d.lbl_Question->text();
-        d.txt_Reason->setFocus();
+        focusReason(d);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("   "));
         blankRefused = !d.cmd_Reopen->isEnabled();
         QTest::mouseClick(d.cmd_Reopen, Qt::LeftButton);
@@ -56,7 +68,7 @@ TEST_F(ReopenTest, NothingIsWrittenWithoutAReasonAndTheQuestionNamesTheCalibrati
     EXPECT_TRUE(script.prompts().isEmpty()) << script.promptTexts().join(u'\n').toStdString();
 
     script.onModal<dlg_ReopenReason>([&](dlg_ReopenReason& d) {
-        d.txt_Reason->setFocus();
+        focusReason(d);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Closed the wrong line"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
@@ -71,9 +83,7 @@ TEST_F(ReopenTest, NothingIsWrittenWithoutAReasonAndTheQuestionNamesTheCalibrati
                      {wTag("WO-0900")})
                   .toString(),
               QStringLiteral("Closed the wrong line"));
-    EXPECT_EQ(
-        scalar(QStringLiteral("SELECT count(*) FROM calibration WHERE mtag = ?"), {mtag()}).toInt(),
-        1);
+    EXPECT_EQ(calibrations(), recordsBefore);
     EXPECT_EQ(cell("WO-0900", "WorkOrderStatus").data().toString(), QStringLiteral("Open"));
     EXPECT_TRUE(cell("WO-0900", "FinalCost").data().toString().isEmpty());
     EXPECT_FALSE(screen().isDirty());

@@ -58,7 +58,7 @@ protected:
                       QStringLiteral("select I4225 from qv.inventory where mtag = '%1'").arg(mTag));
     }
     static ReopenWorkOrder::ItemStatus asShipped() {
-        return {true, QStringLiteral("LAB1"), QStringLiteral("I4225"), QStringLiteral("@Vendor")};
+        return {true, QStringLiteral("QV"), QStringLiteral("I4225"), QStringLiteral("@Vendor")};
     }
     static int historyRows(db::Connection& c) {
         return scalar(c, QStringLiteral("select count(*) from qv.ODQ_WorkOrderHistory")).toInt();
