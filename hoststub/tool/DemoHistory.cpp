@@ -28,8 +28,8 @@ struct VendorHabit {
 constexpr VendorHabit kHabits[] = {
     {"{DE30A000-0000-4000-8000-000000000001}", 7, 8, 4, 4, 420},    // Keystone: reliable
     {"{DE30A000-0000-4000-8000-000000000002}", 5, 20, 6, 3, 300},   // Quillon: mostly
-    {"{DE30A000-0000-4000-8000-000000000003}", 10, 35, 12, 2, 20},  // Larkspur: ends soon
-    {"{DE30A000-0000-4000-8000-000000000004}", 14, 60, 30, 1, -75}, // Meridian: keeps them
+    {"{DE30A000-0000-4000-8000-000000000003}", 10, 40, 15, 2, 20},  // Larkspur: ends soon
+    {"{DE30A000-0000-4000-8000-000000000004}", 14, 70, 45, 2, -75}, // Meridian: keeps them
 };
 
 const char* const kCalTypes[] = {"ISO STD 17025", "Z-540 with data", "Z-540 w/o data",
@@ -121,7 +121,7 @@ Summary layOut(db::Connection& conn, const QDate& today, quint32 seed) {
         int number = 20001;
         QStringList outNow;
         for (QDate day = nextWorkingDay(today.addDays(-730)); day <= today;
-             day = nextWorkingDay(day.addDays(2 + below(4)))) {
+             day = nextWorkingDay(day.addDays(1 + below(3)))) {
             const VendorHabit& v = kHabits[vendorDraw.at(below(int(vendorDraw.size())))];
             const int count = 1 + below(3);
             const QString workOrderNumber = QStringLiteral("WO-%1").arg(number++);

@@ -57,6 +57,11 @@ protected:
                rowsOf(c,
                       QStringLiteral("select I4225 from qv.inventory where mtag = '%1'").arg(mTag));
     }
+    static int calibrationRecords(db::Connection& c, const QString& mtag) {
+        return scalar(c, QStringLiteral("select count(*) from qv.calibration where mtag = '%1'")
+                             .arg(mtag))
+            .toInt();
+    }
     static ReopenWorkOrder::ItemStatus asShipped() {
         return {true, QStringLiteral("QV"), QStringLiteral("I4225"), QStringLiteral("@Vendor")};
     }
@@ -231,6 +236,7 @@ TEST_P(HistoryOnEachEngine, AReopenClearsTheCloseAndRecordsItsReason) {
     c->execute(QStringLiteral("update qv.ODQ_WorkOrders set CertNumber = 'C-77' where wTag = '%1'")
                    .arg(tag));
     c->execute(QStringLiteral("update qv.inventory set I4225 = 'In' where mtag = '%1'").arg(mtag));
+    const int recordsBefore = calibrationRecords(*c, mtag);
     // One record of this close, one from before the work order was shipped,
     // one not written by this program.
     const char* records[][3] = {{"C-R1", "2024-02-01", "ODQ"},
@@ -258,11 +264,7 @@ TEST_P(HistoryOnEachEngine, AReopenClearsTheCloseAndRecordsItsReason) {
                            row("Reason", "-", "Closed the wrong line", "Reopen"),
                            row("ReceiveDate", "2024-02-01", "-", "Reopen"),
                            row("WorkOrderStatus", "Closed", "Open", "Reopen")}));
-    EXPECT_EQ(
-        scalar(*c,
-               QStringLiteral("select count(*) from qv.calibration where mtag = '%1'").arg(mtag))
-            .toInt(),
-        3);
+    EXPECT_EQ(calibrationRecords(*c, mtag), recordsBefore + 3);
 }
 
 // A reopen that cannot be made changes nothing and records nothing: the work
