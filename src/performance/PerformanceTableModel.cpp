@@ -16,7 +16,7 @@ const char* const kCaptions[] = {"Vendor",           "Approval",
                                  "Median days",      "90th percentile days",
                                  "Quoted",           "Final",
                                  "Overrun",          "Overrun %",
-                                 "On time before",   "On time change (points)",
+                                 "On time before",   "On time change",
                                  "Mean days before", "Mean days change"};
 
 template <typename T> QVariant optional(const std::optional<T>& v) {
@@ -176,10 +176,10 @@ QString PerformanceTableModel::text(const VendorPerformance::Vendor& v, int colu
         return onTimeText(*previousOf(v), mLocale);
     case OnTimeChange:
         return (x.toDouble() > 0 ? QStringLiteral("+") : QString()) +
-               mLocale.toString(x.toDouble(), 'f', 0);
+               mLocale.toString(x.toDouble(), 'f', 0) + QStringLiteral(" points");
     case MeanDaysChange:
         return (x.toDouble() > 0 ? QStringLiteral("+") : QString()) +
-               mLocale.toString(x.toDouble(), 'f', 1);
+               mLocale.toString(x.toDouble(), 'f', 1) + QStringLiteral(" days");
     case OverrunRate:
         return mLocale.toString(x.toDouble() * 100, 'f', 1) + QLatin1Char('%');
     case MeanDays:

@@ -245,7 +245,7 @@ TEST_F(PerformanceScreen, TheTableExportsToACommaSeparatedFileAsShown) {
                                        "\"Median days\",\"90th percentile days\","
                                        "\"Quoted\",\"Final\",\"Overrun\","
                                        "\"Overrun %\",\"On time before\","
-                                       "\"On time change (points)\",\"Mean days before\","
+                                       "\"On time change\",\"Mean days before\","
                                        "\"Mean days change\""));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"Acme Calibration Labs\",")));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("\"Orvik Service Center\",\"\",\"0\"")));
@@ -444,7 +444,7 @@ TEST_F(PerformanceScreen, FiguresStandBesideThoseOfThePreviousPeriod) {
     EXPECT_EQ(VendorPerformance::previousPeriod(QDate(2024, 1, 1), QDate(2024, 3, 15)).from,
               QDate(2023, 10, 18));
     EXPECT_EQ(rowTexts(rowOf(QStringLiteral("Zenith Metrology"))).mid(14),
-              (QStringList{"2 of 2, 100%", "-50", "3.0", "+3.0"}));
+              (QStringList{"2 of 2, 100%", "-50 points", "3.0", "+3.0 days"}));
     // Orvik's one return of the previous period (WO-0400, 30 days, late);
     // none now, so no change.
     EXPECT_EQ(rowTexts(rowOf(QStringLiteral("Orvik Service Center"))).mid(14),
