@@ -1,6 +1,7 @@
 // Vendor performance over a large history: 1,000,000 work orders (90 % closed,
-// received 2019 to 2024) on 100,000 items, 200 vendors, for the unrestricted
-// demo user:
+// received 2019 to 2024) on 100,000 items, 200 vendors, with their first
+// promises and a history table of 3,000,000 rows, for the unrestricted demo
+// user (the screen reads each period and the one before it):
 //   read/year     the figures of one year (2023) on a connection of their own
 //   read/all      the figures of the whole history (every closed work order)
 //   screen/all    the screen reading the whole history off the window's
@@ -41,7 +42,9 @@ const QDate kLast(2024, 12, 31);
 struct BigHistory {
     QTemporaryDir dir;
     BigHistory() {
-        bigdata::layOutForReading(dir.path(), bigdata::history(kWorkOrders, 10));
+        bigdata::Options options = bigdata::history(kWorkOrders, 10);
+        options.historyRowsPerOrder = 3;
+        bigdata::layOutForReading(dir.path(), options);
         bigdata::logInAsDemo();
     }
 };

@@ -110,6 +110,28 @@ void fillOwnTables(const hoststub::Installation& inst, const Options& o, const Q
     if (items.isEmpty() || vendorTags.isEmpty())
         throw hoststub::HostError(QStringLiteral("No items or vendors to make work orders for"));
 
+    sqlite3_stmt* h = nullptr;
+    sqlite3_stmt* p = nullptr;
+    if (o.historyRowsPerOrder > 0) {
+        h = db.prepare("INSERT INTO ODQ_WorkOrderHistory (hTag, wTag, ColumnName, OldValue, "
+                       "NewValue, Screen) VALUES (?, ?, ?, ?, ?, ?)");
+        p = db.prepare("INSERT INTO ODQ_PromisedReturns (wTag, ExpRtnDate) VALUES (?, ?)");
+    }
+    const auto addHistory = [&](const QByteArray& wTag, const char* column,
+                                const QByteArray& before, const QByteArray& after,
+                                const char* screen) {
+        bindText(h, 1, tag());
+        bindText(h, 2, wTag);
+        bindText(h, 3, QByteArray(column));
+        if (before.isEmpty())
+            sqlite3_bind_null(h, 4);
+        else
+            bindText(h, 4, before);
+        bindText(h, 5, after);
+        bindText(h, 6, QByteArray(screen));
+        sqlite3_step(h);
+        sqlite3_reset(h);
+    };
     sqlite3_stmt* w = db.prepare(
         "INSERT INTO ODQ_WorkOrders (wTag, WorkOrderStatus, WorkOrderNumber, vTag, mTag, "
         "QuotedCost, FinalCost, ShipDate, ExpRtnDate, CalDate, ReceiveDate, PONumber, CreditCard, "
@@ -127,15 +149,27 @@ void fillOwnTables(const hoststub::Installation& inst, const Options& o, const Q
         // Open work orders went out lately; closed ones came back before today.
         const QDate ship =
             open ? today.addDays(-1 - int(rng() % 60)) : today.addDays(-60 - int(rng() % 1800));
-        bindText(w, 1, tag());
+        const QByteArray wTag = tag();
+        bindText(w, 1, wTag);
         bindText(w, 2, open ? QByteArrayLiteral("Open") : QByteArrayLiteral("Closed"));
         bindText(w, 3, QByteArray::number(100000 + i));
         bindText(w, 4, vendorTags[int(rng() % vendorTags.size())]);
         bindText(w, 5, items[item]);
         sqlite3_bind_double(w, 6, double(5000 + rng() % 200000) / 100.0);
         bindDate(w, 8, ship);
-        bindDate(w, 9, ship.addDays(14 + int(rng() % 30)));
+        const QDate promised = ship.addDays(14 + int(rng() % 30));
+        bindDate(w, 9, promised);
+        if (h) {
+            bindText(p, 1, wTag);
+            bindDate(p, 2, promised);
+            sqlite3_step(p);
+            sqlite3_reset(p);
+            addHistory(wTag, "WorkOrderStatus", {}, "Open", "Shipping");
+        }
         if (open) {
+            for (int k = 1; h && k < o.historyRowsPerOrder; ++k)
+                addHistory(wTag, "Notes", {}, QByteArray("Called vendor ") + QByteArray::number(k),
+                           "Update Notes");
             sqlite3_bind_null(w, 7);
             sqlite3_bind_null(w, 10);
             sqlite3_bind_null(w, 11);
@@ -146,6 +180,14 @@ void fillOwnTables(const hoststub::Installation& inst, const Options& o, const Q
             bindDate(w, 10, back.addDays(-2));
             bindDate(w, 11, back);
             bindText(w, 20, QByteArray("C-") + QByteArray::number(int(rng() % 900000)));
+            if (h) {
+                const QByteArray day = back.toString(Qt::ISODate).toUtf8();
+                for (int k = 1; k < o.historyRowsPerOrder; ++k)
+                    if (k % 2 == 1)
+                        addHistory(wTag, "ReceiveDate", {}, day, "Check-in");
+                    else
+                        addHistory(wTag, "WorkOrderStatus", "Open", "Closed", "Check-in");
+            }
         }
         bindText(w, 12, QByteArray("PO-") + QByteArray::number(20000 + i));
         sqlite3_bind_int(w, 13, rng() % 10 == 0 ? 1 : 0);
@@ -166,6 +208,10 @@ void fillOwnTables(const hoststub::Installation& inst, const Options& o, const Q
         sqlite3_reset(w);
     }
     sqlite3_finalize(w);
+    if (h) {
+        sqlite3_finalize(h);
+        sqlite3_finalize(p);
+    }
     db.exec("COMMIT");
 }
 
@@ -188,7 +234,7 @@ hoststub::Installation layOutForReading(const QString& dir, const Options& optio
     if (cache.isEmpty())
         return layOut(dir, options);
     const QString name =
-        QStringLiteral("i%1-v%2-w%3-o%4-s%5-%6-%7")
+        QStringLiteral("i%1-v%2-w%3-o%4-s%5-%6-%7-h%8")
             .arg(options.items)
             .arg(options.vendors)
             .arg(options.workOrders)
@@ -196,7 +242,8 @@ hoststub::Installation layOutForReading(const QString& dir, const Options& optio
             .arg(options.seed)
             .arg(options.indexes ? QStringLiteral("ix") : QStringLiteral("noix"))
             .arg(options.referenceDate.isValid() ? options.referenceDate.toString(Qt::ISODate)
-                                                 : QStringLiteral("today"));
+                                                 : QStringLiteral("today"))
+            .arg(options.historyRowsPerOrder);
     const QString folder = QDir(cache).filePath(name);
     const QString complete = QDir(folder).filePath(QStringLiteral("complete"));
     if (!QFileInfo::exists(complete)) {

@@ -17,6 +17,10 @@ struct Options {
     QDate referenceDate;  // invalid: the program's today
     quint32 seed = 7;
     bool indexes = true; // the work orders' indexes, as the program makes them
+    // Rows of the work-order history per work order (shipped, then for a
+    // closed one its receive date and status), each with its first promise;
+    // 0: the history tables stay empty.
+    int historyRowsPerOrder = 0;
 };
 
 // The large history the benchmarks share: 100,000 items, the given work

@@ -1,5 +1,7 @@
 #include "ReadyToShip.h"
 
+#include "DemoHistory.h"
+#include "platform/Clock.h"
 #include "platform/db/Connection.h"
 #include "schema/OwnTables.h"
 #include "schema/SampleVendorRows.h"
@@ -61,6 +63,10 @@ int vendorCount() {
 }
 
 void prepare(const hoststub::Installation& inst) {
+    prepare(inst, Clock::today());
+}
+
+void prepare(const hoststub::Installation& inst, const QDate& today) {
     const QByteArray oldOdbcIni = qgetenv("ODBCINI");
     qputenv("ODBCINI", inst.odbcIniPath.toUtf8());
     try {
@@ -91,6 +97,7 @@ void prepare(const hoststub::Installation& inst) {
             "UserPostalCode = '62701', UserCountry = 'USA', UserPhone = '(217) 555-0100', "
             "UserFAX = '(217) 555-0101'"));
         qv.commitTrans();
+        demohistory::layOut(qv, today.isValid() ? today : Clock::today());
         qv.close();
     } catch (const db::DbError& e) {
         qputenv("ODBCINI", oldOdbcIni);

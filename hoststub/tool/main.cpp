@@ -18,7 +18,8 @@ namespace {
 // The program matches "-k" and "-l" anywhere in its command line, so none of
 // these options may contain either.
 constexpr const char* kUsage =
-    "Usage: sendaway-demohost DIR [--items N] [--bare] [--force] [--postgres CONNINFO]\n"
+    "Usage: sendaway-demohost DIR [--items N] [--bare] [--force] [--today YYYY-MM-DD]\n"
+    "                         [--postgres CONNINFO]\n"
     "\n"
     "Writes a demo installation of the stand-in host calibration database into DIR:\n"
     "  DIR/host.db              the host database (SQLite)\n"
@@ -28,13 +29,16 @@ constexpr const char* kUsage =
     "\n"
     "The host database also gets the program's own tables, a laboratory address,\n"
     "the sample vendor list and a few active, approved vendors, as after the\n"
-    "first start, so that items can be shipped at once.\n"
+    "first start, so that items can be shipped at once, and about two years of\n"
+    "shipments to those vendors and returns from them, some items still out.\n"
     "\n"
     "Options:\n"
     "  --items N   number of inventory items, 1 to 1000000 (default 300)\n"
     "  --bare      the host alone: the program creates its own tables and offers\n"
     "              the sample vendors at its first start, as on a new site\n"
     "  --force     replace existing files without asking\n"
+    "  --today YYYY-MM-DD\n"
+    "              the day the demo's data leads up to (default: today)\n"
     "  --postgres CONNINFO\n"
     "              put the host on a PostgreSQL server instead of DIR/host.db:\n"
     "              CONNINFO names the database and a user who may create roles,\n"
@@ -75,6 +79,7 @@ struct Arguments {
     bool bare = false;
     bool help = false;
     QString postgres; // connection text of a server; empty: the embedded host
+    QDate today;      // invalid: today
 };
 
 // Returns an empty text on success, else what is wrong.
@@ -91,6 +96,13 @@ QString parse(const QStringList& args, Arguments& a) {
             if (i + 1 >= args.size() || args[i + 1].trimmed().isEmpty())
                 return QStringLiteral("--postgres needs a connection text");
             a.postgres = args[++i];
+        } else if (arg == QLatin1String("--today")) {
+            if (i + 1 >= args.size())
+                return QStringLiteral("--today needs a date");
+            a.today = QDate::fromString(args[++i].trimmed(), Qt::ISODate);
+            if (!a.today.isValid())
+                return QStringLiteral("--today expects a date as YYYY-MM-DD, not '%1'")
+                    .arg(args[i]);
         } else if (arg == QLatin1String("--items") || arg.startsWith(QLatin1String("--items="))) {
             QString value;
             if (arg.contains(QLatin1Char('=')))
@@ -216,6 +228,8 @@ int main(int argc, char** argv) {
     try {
         hoststub::HostOptions options = hoststub::HostOptions::demo();
         options.itemCount = args.items;
+        if (args.today.isValid())
+            options.referenceDate = args.today;
         hoststub::HostSummary summary;
         QString server;
         if (args.postgres.isEmpty()) {
@@ -229,7 +243,7 @@ int main(int argc, char** argv) {
         }
         hoststub::installSampleReports(inst.reportDir);
         if (!args.bare)
-            readytoship::prepare(inst);
+            readytoship::prepare(inst, summary.referenceDate);
         // The program's own tables open themselves to everyone; on a server
         // their writing is handed to the users who may write.
         if (!args.postgres.isEmpty())

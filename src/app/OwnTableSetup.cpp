@@ -419,12 +419,15 @@ void OwnTableSetup::RemoveAllTables() {
                    ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Warning"));
         return;
     }
-    // All three go, or none: a table left behind alone would be worse than
-    // all of them.
+    // All go, or none: a table left behind alone would be worse than all of
+    // them. The history tables go with the work orders they describe; an
+    // installation that never made them has none to drop.
+    QString drops =
+        QStringLiteral("drop table odq_Vendors; drop table odq_options; drop table odq_workorders");
+    for (const QString& table : OwnTables::historyTableNames())
+        drops += QStringLiteral("; drop table if exists ") + table;
     const bool dropped = General::RunOrTell(
-        manager,
-        QStringLiteral("drop table odq_Vendors; drop table odq_options; drop table odq_workorders"),
-        QStringLiteral("The database refused to remove the Sendaway tables:"),
+        manager, drops, QStringLiteral("The database refused to remove the Sendaway tables:"),
         QStringLiteral("No table has been removed."));
     ignoreErrors([&] { manager.close(); });
     if (!dropped)

@@ -7,13 +7,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Ui.h"
-#include "reports/CsvExport.h"
 #include "reports/ReportExport.h"
-#include "reports/XlsxWriter.h"
 
 #include <QBoxLayout>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -106,20 +103,16 @@ void frm_WorkOrderHistory::cmd_Export_Click() {
         if (path.isEmpty())
             return;
         ui::BusyPointer busy;
-        QStringList captions;
-        for (const char* caption : kCaptions)
-            captions << QString::fromLatin1(caption);
-        if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
-            CsvExport::save(path, {captions, int(mRows.size()),
-                                   [this](int r, int c) { return mRows[r].value(c); }});
-            return;
+        ReportExport::Sheet sheet;
+        for (const char* caption : kCaptions) {
+            sheet.text.captions << QString::fromLatin1(caption);
+            sheet.workbook.columns.append({QString::fromLatin1(caption), XlsxWriter::Kind::Text});
         }
-        XlsxWriter::Table table;
-        for (const QString& caption : captions)
-            table.columns.append({caption, XlsxWriter::Kind::Text});
-        table.rows = int(mRows.size());
-        table.value = [this](int r, int c) { return QVariant(mRows[r].value(c)); };
-        XlsxWriter::save(path, table, QStringLiteral("History"), ReportExport::workbookStyle());
+        sheet.text.rows = sheet.workbook.rows = int(mRows.size());
+        sheet.text.text = [this](int r, int c) { return mRows[r].value(c); };
+        sheet.workbook.value = [this](int r, int c) { return QVariant(mRows[r].value(c)); };
+        sheet.sheetName = QStringLiteral("History");
+        ReportExport::save(path, sheet);
     });
     ui::setBusy(false);
 }

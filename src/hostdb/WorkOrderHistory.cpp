@@ -108,18 +108,26 @@ Recording::Values Recording::read() const {
     return values;
 }
 
+namespace {
+
+void insertRow(db::Connection& conn, const QString& wTag, const QString& column,
+               const QVariant& before, const QVariant& now, const QString& screen) {
+    conn.execute(QStringLiteral("Insert into qv.ODQ_WorkOrderHistory (hTag, wTag, ColumnName, "
+                                "OldValue, NewValue, Screen) values (?, ?, ?, ?, ?, ?)"),
+                 {General::CreateGUID(), wTag, column, before, now, screen});
+}
+
+} // namespace
+
 int Recording::write() {
     if (!mKept)
         return 0;
     const Values after = read();
     const QStringList& columns = followedColumns();
-    const QString insert = QStringLiteral(
-        "Insert into qv.ODQ_WorkOrderHistory (hTag, wTag, ColumnName, OldValue, NewValue, "
-        "Screen) values (?, ?, ?, ?, ?, ?)");
     int written = 0;
     auto add = [&](const QString& tag, const QString& column, const QVariant& before,
                    const QVariant& now) {
-        mConn.execute(insert, {General::CreateGUID(), tag, column, before, now, mScreen});
+        insertRow(mConn, tag, column, before, now, mScreen);
         ++written;
     };
     for (const QString& tag : mTags) {
@@ -157,6 +165,12 @@ void writeRecorded(db::Connection& conn, const QStringList& wTags, const QString
         });
         throw;
     }
+}
+
+void recordReason(db::Connection& conn, const QString& wTag, const QString& reason,
+                  const QString& screen) {
+    if (isKept(conn))
+        insertRow(conn, wTag, QString::fromLatin1(kReason), QVariant(), reason, screen);
 }
 
 void keepFirstPromises(db::Connection& conn, const QList<QPair<QString, QDate>>& promises) {

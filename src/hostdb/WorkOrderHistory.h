@@ -28,6 +28,11 @@ inline constexpr const char* kShipping = "Shipping";
 inline constexpr const char* kCheckIn = "Check-in";
 inline constexpr const char* kFixWorkorders = "Fix Workorders";
 inline constexpr const char* kUpdateNotes = "Update Notes";
+inline constexpr const char* kReopen = "Reopen";
+
+// The history's name for the reason given with a change that needs one
+// (a reopened work order), kept as the row's new value.
+inline constexpr const char* kReason = "Reason";
 
 // The columns whose changes are kept, as the work-order table names them.
 const QStringList& followedColumns();
@@ -70,6 +75,11 @@ void writeRecorded(db::Connection& conn, const QStringList& wTags, const QString
 // (wTag -> date; an invalid date is no promise), in conn's transaction.
 // Nothing is written without the history tables.
 void keepFirstPromises(db::Connection& conn, const QList<QPair<QString, QDate>>& promises);
+
+// Adds the reason given for a change of the work order, in conn's
+// transaction; nothing without the history tables.
+void recordReason(db::Connection& conn, const QString& wTag, const QString& reason,
+                  const QString& screen);
 
 // Whether the installation has the history tables, read on conn.
 bool isKept(db::Connection& conn);

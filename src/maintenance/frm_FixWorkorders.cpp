@@ -3,6 +3,7 @@
 #include "FixWorkordersModel.h"
 #include "FixWorkordersSql.h"
 #include "FixWorkordersWrites.h"
+#include "ReopenWorkOrder.h"
 #include "core/AppError.h"
 #include "core/AppState.h"
 #include "core/ChangedElsewhere.h"
@@ -10,6 +11,7 @@
 #include "core/Localizing.h"
 #include "core/UserLevels.h"
 #include "core/VbConvert.h"
+#include "dlg_ReopenReason.h"
 #include "history/frm_WorkOrderHistory.h"
 #include "hostdb/FieldTitles.h"
 #include "hostdb/SharedConnection.h"
@@ -130,7 +132,11 @@ void frm_FixWorkorders::buildControls() {
     cmd_History = new QPushButton(QStringLiteral("&History..."));
     cmd_History->setObjectName(QStringLiteral("cmd_History"));
     cmd_History->setToolTip(QStringLiteral("Every change of the current work order"));
-    for (QPushButton* b : {cmd_OK, cmd_Cancel, cmd_StopReading, cmd_History})
+    cmd_Reopen = new QPushButton(QStringLiteral("&Reopen..."));
+    cmd_Reopen->setObjectName(QStringLiteral("cmd_Reopen"));
+    cmd_Reopen->setToolTip(QStringLiteral("Open the current work order again: it was closed by "
+                                          "mistake"));
+    for (QPushButton* b : {cmd_OK, cmd_Cancel, cmd_StopReading, cmd_History, cmd_Reopen})
         b->setAutoDefault(false);
 
     // 60 twips are 4 pixels.
@@ -138,6 +144,7 @@ void frm_FixWorkorders::buildControls() {
     buttons->setSpacing(4);
     buttons->addWidget(cmd_StopReading);
     buttons->addWidget(cmd_History);
+    buttons->addWidget(cmd_Reopen);
     buttons->addStretch();
     buttons->addWidget(cmd_OK);
     buttons->addWidget(cmd_Cancel);
@@ -183,6 +190,7 @@ void frm_FixWorkorders::buildControls() {
             [this] { reportErrors(at("mnuKillRow_Click"), [&] { mnuKillRow_Click(); }); });
     connect(cmd_OK, &QPushButton::clicked, this, [this] { cmd_OK_Click(); });
     connect(cmd_History, &QPushButton::clicked, this, &frm_FixWorkorders::cmd_History_Click);
+    connect(cmd_Reopen, &QPushButton::clicked, this, &frm_FixWorkorders::cmd_Reopen_Click);
     mRead = new ui::SteppedRead(this);
     connect(mRead, &ui::SteppedRead::rowsArrived, this, &frm_FixWorkorders::rowsArrived);
     connect(mRead, &ui::SteppedRead::finished, this, &frm_FixWorkorders::readEnded);
@@ -593,6 +601,93 @@ void frm_FixWorkorders::cmd_OK_Click() {
     if (saved)
         mPending.clear();
     showDirty();
+}
+
+void frm_FixWorkorders::cmd_Reopen_Click() {
+    const ui::OneAtATime once(mSaving);
+    if (!once || !allowed() || isReading())
+        return;
+    if (!ui::TypedCellDelegate::commitOpenEditor(Grid))
+        return;
+    const QModelIndex current = Grid->currentIndex();
+    if (!rsWO.isOpen() || !current.isValid() || current.row() >= rsWO.recordCount())
+        return;
+    cmd_Reopen->setEnabled(false);
+    reportErrors(at("cmd_Reopen_Click"), [&] { reopenRow(current.row()); });
+    cmd_Reopen->setEnabled(true);
+}
+
+void frm_FixWorkorders::reopenRow(int row) {
+    const QString what = workOrderOf(row);
+    const QVariant statusShown = rsWO.valueAt(row, 1);
+    if (vb::CStr(statusShown).trimmed().compare(QLatin1String("closed"), Qt::CaseInsensitive) !=
+        0) {
+        ui::msgBox(what + QStringLiteral(" is not closed: only a closed work order can be "
+                                         "reopened."),
+                   ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Reopen"));
+        return;
+    }
+    // The reopen is written at once; changes waiting for "&Save" would be
+    // checked against values it has changed.
+    if (!mPending.isEmpty()) {
+        ui::msgBox(QStringLiteral("Save the changes first: a reopen is written at once."),
+                   ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Reopen"));
+        return;
+    }
+    db::Connection& conn = hostdb::sharedConnection();
+    const std::optional<ReopenWorkOrder::AsRead> stored = ReopenWorkOrder::read(conn, tagOf(row));
+    const int costColumn = mModel->columnOf(QStringLiteral("FinalCost"));
+    if (!stored || !sameValue(stored->status, statusShown) ||
+        (costColumn >= 0 && !sameValue(stored->finalCost, rsWO.valueAt(row, costColumn)))) {
+        if (ChangedElsewhere::offerReload(what))
+            reloadRows();
+        return;
+    }
+    QString question = QStringLiteral("Reopen %1?\n\nIt becomes open again: its receive date, "
+                                      "final cost and certificate number are cleared and its "
+                                      "item's status is set as at shipping.")
+                           .arg(what.at(0).toLower() + what.mid(1));
+    if (stored->calibrationDate.isValid())
+        question += QStringLiteral("\n\nA calibration record of %1 was written for it; it stays.")
+                        .arg(Locale::formatDate(stored->calibrationDate, appState().gDateFormat,
+                                                Locale::userLocale()));
+    dlg_ReopenReason ask(question, this);
+    if (ui::execModal(ask) != QDialog::Accepted || ask.reason().isEmpty())
+        return;
+
+    ui::BusyPointer busy;
+    const ReopenWorkOrder::Result result = ReopenWorkOrder::reopen(
+        conn, *stored, ask.reason(), ReopenWorkOrder::itemStatusOfOptions());
+    switch (result.kind) {
+    case ReopenWorkOrder::Result::Kind::Reopened:
+        mModel->setCell(row, 1, QStringLiteral("Open"));
+        if (costColumn >= 0)
+            mModel->setCell(row, costColumn, QVariant());
+        break;
+    case ReopenWorkOrder::Result::Kind::ChangedElsewhere:
+        ui::setBusy(false);
+        if (ChangedElsewhere::offerReload(what))
+            reloadRows();
+        break;
+    case ReopenWorkOrder::Result::Kind::OtherOpen: {
+        ui::setBusy(false);
+        const QString other = result.otherWorkOrder.isEmpty()
+                                  ? QStringLiteral("another work order")
+                                  : QStringLiteral("work order ") + result.otherWorkOrder;
+        const QString shipped =
+            result.otherShipDate.isValid()
+                ? QStringLiteral(", shipped ") + Locale::formatDate(result.otherShipDate,
+                                                                    appState().gDateFormat,
+                                                                    Locale::userLocale())
+                : QString();
+        ui::msgBox(what + QStringLiteral(" was not reopened: its item is out with ") + other +
+                       shipped +
+                       QStringLiteral(", and an item can have only one open work order. Close "
+                                      "that one first.\n\nNothing was changed."),
+                   ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Reopen"));
+        break;
+    }
+    }
 }
 
 bool frm_FixWorkorders::eventFilter(QObject* watched, QEvent* event) {

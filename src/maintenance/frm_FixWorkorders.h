@@ -50,6 +50,7 @@ public:
     QPushButton* cmd_Cancel = nullptr;
     QPushButton* cmd_StopReading = nullptr; // shown while the work orders are coming
     QPushButton* cmd_History = nullptr;     // the current work order's history
+    QPushButton* cmd_Reopen = nullptr;      // the current work order, closed by mistake
     QCalendarWidget* Calendar = nullptr;
     QMenu* mnuKill = nullptr;
     QAction* mnuKillRow = nullptr;
@@ -81,6 +82,9 @@ private:
     void mnuKillRow_Click();
     void cmd_OK_Click();
     void cmd_History_Click();
+    void cmd_Reopen_Click();
+    // Asks about reopening the work order on the row, and reopens it.
+    void reopenRow(int row);
     // Writes every pending change in one transaction; false when nothing was
     // written (told to the user).
     bool savePending();

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace PerformancePrinter {
 namespace {
@@ -16,8 +17,8 @@ namespace {
 constexpr qint32 kPrinterError = 482;
 
 // Shares of the page's width per column; the vendor's name takes the most.
-constexpr int kShares[PerformanceTableModel::ColumnCount] = {6, 4, 2, 3, 2, 2, 2,
-                                                             2, 2, 2, 3, 3, 3, 2};
+constexpr int kShares[] = {6, 4, 2, 3, 2, 2, 2, 2, 2, 2, 3, 3, 3, 2, 3, 2, 2, 2};
+static_assert(std::size(kShares) == PerformanceTableModel::ColumnCount);
 
 // Rows of the table that fit between top and bottom, at least one so that a
 // page always moves the table on.

@@ -15,7 +15,7 @@ namespace PerformancePrinter {
 struct Page {
     QString title;  // "Vendor Performance"
     QString period; // "1/1/2024 to 3/15/2024"
-    QString footer; // "Printed: 3/15/2024"
+    QString footer; // "Reviewed by: Jo Smith    Date: 3/15/2024" (or "Printed: 3/15/2024")
 };
 
 // Throws AppError (482, printer error) when the device cannot be painted on.

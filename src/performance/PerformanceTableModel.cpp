@@ -9,10 +9,15 @@
 
 namespace {
 
-const char* const kCaptions[] = {
-    "Vendor",   "Approval",      "Closed",    "On time",     "Still out late",
-    "Left out", "Promised days", "Mean days", "Median days", "90th percentile days",
-    "Quoted",   "Final",         "Overrun",   "Overrun %"};
+const char* const kCaptions[] = {"Vendor",           "Approval",
+                                 "Closed",           "On time",
+                                 "Still out late",   "Left out",
+                                 "Promised days",    "Mean days",
+                                 "Median days",      "90th percentile days",
+                                 "Quoted",           "Final",
+                                 "Overrun",          "Overrun %",
+                                 "On time before",   "On time change",
+                                 "Mean days before", "Mean days change"};
 
 template <typename T> QVariant optional(const std::optional<T>& v) {
     return v ? QVariant(*v) : QVariant();
@@ -23,8 +28,12 @@ template <typename T> QVariant optional(const std::optional<T>& v) {
 PerformanceTableModel::PerformanceTableModel(QObject* parent)
     : QAbstractTableModel(parent), mLocale(Locale::userLocale()) {}
 
-void PerformanceTableModel::setVendors(QVector<VendorPerformance::Vendor> vendors) {
+void PerformanceTableModel::setVendors(QVector<VendorPerformance::Vendor> vendors,
+                                       const QVector<VendorPerformance::Vendor>& previous) {
     mVendors = std::move(vendors);
+    mPrevious.clear();
+    for (const VendorPerformance::Vendor& v : previous)
+        mPrevious.insert(v.vTag, v.figures);
     mLocale = Locale::userLocale();
     rebuild();
 }
@@ -88,10 +97,31 @@ void PerformanceTableModel::sort(int column, Qt::SortOrder order) {
     rebuild();
 }
 
+const VendorStats::Figures*
+PerformanceTableModel::previousOf(const VendorPerformance::Vendor& v) const {
+    const auto it = mPrevious.constFind(v.vTag);
+    return it == mPrevious.constEnd() ? nullptr : &it.value();
+}
+
 QVariant PerformanceTableModel::value(const VendorPerformance::Vendor& v, int column) const {
     const VendorStats::Figures& f = v.figures;
     const bool any = f.closed > 0;
+    const VendorStats::Figures* before = previousOf(v);
     switch (column) {
+    case PreviousOnTime:
+        return before ? optional(before->onTimeRate) : QVariant();
+    case OnTimeChange:
+        return before && before->onTimeRate && f.onTimeRate
+                   ? QVariant(std::round((*f.onTimeRate * 100)) -
+                              std::round(*before->onTimeRate * 100))
+                   : QVariant();
+    case PreviousMeanDays:
+        return before ? optional(before->meanDays) : QVariant();
+    case MeanDaysChange:
+        return before && before->meanDays && f.meanDays
+                   ? QVariant(std::round(*f.meanDays * 10) / 10 -
+                              std::round(*before->meanDays * 10) / 10)
+                   : QVariant();
     case VendorName:
         return v.name;
     case Approval: {
@@ -140,16 +170,20 @@ QString PerformanceTableModel::text(const VendorPerformance::Vendor& v, int colu
     case LeftOut:
     case PromisedDays:
         return mLocale.toString(x.toInt());
-    case OnTime: {
-        // The base shows how much the rate rests on.
-        const VendorStats::Figures& f = v.figures;
-        return QStringLiteral("%1 of %2, %3%")
-            .arg(mLocale.toString(f.onTime), mLocale.toString(f.promised + f.stillOutLate),
-                 mLocale.toString(x.toDouble() * 100, 'f', 0));
-    }
+    case OnTime:
+        return onTimeText(v.figures, mLocale);
+    case PreviousOnTime:
+        return onTimeText(*previousOf(v), mLocale);
+    case OnTimeChange:
+        return (x.toDouble() > 0 ? QStringLiteral("+") : QString()) +
+               mLocale.toString(x.toDouble(), 'f', 0) + QStringLiteral(" points");
+    case MeanDaysChange:
+        return (x.toDouble() > 0 ? QStringLiteral("+") : QString()) +
+               mLocale.toString(x.toDouble(), 'f', 1) + QStringLiteral(" days");
     case OverrunRate:
         return mLocale.toString(x.toDouble() * 100, 'f', 1) + QLatin1Char('%');
     case MeanDays:
+    case PreviousMeanDays:
         return mLocale.toString(x.toDouble(), 'f', 1);
     case MedianDays:
     case P90Days: {
@@ -165,7 +199,8 @@ XlsxWriter::Table PerformanceTableModel::sheet() const {
     using XlsxWriter::Kind;
     const Kind kinds[] = {Kind::Text,    Kind::Text,    Kind::Integer, Kind::Percent, Kind::Integer,
                           Kind::Integer, Kind::Integer, Kind::Decimal, Kind::Decimal, Kind::Decimal,
-                          Kind::Money,   Kind::Money,   Kind::Money,   Kind::Percent};
+                          Kind::Money,   Kind::Money,   Kind::Money,   Kind::Percent, Kind::Percent,
+                          Kind::Decimal, Kind::Decimal, Kind::Decimal};
     static_assert(std::size(kinds) == ColumnCount);
     XlsxWriter::Table table;
     for (int c = 0; c < ColumnCount; ++c)
@@ -173,6 +208,15 @@ XlsxWriter::Table PerformanceTableModel::sheet() const {
     table.rows = rowCount();
     table.value = [this](int r, int c) { return value(vendorAt(r), c); };
     return table;
+}
+
+QString PerformanceTableModel::onTimeText(const VendorStats::Figures& f, const QLocale& locale) {
+    if (!f.onTimeRate)
+        return QString();
+    // The base shows how much the rate rests on.
+    return QStringLiteral("%1 of %2, %3%")
+        .arg(locale.toString(f.onTime), locale.toString(f.promised + f.stillOutLate),
+             locale.toString(*f.onTimeRate * 100, 'f', 0));
 }
 
 CsvExport::Table PerformanceTableModel::csv() const {

@@ -5,6 +5,7 @@
 #include "vendors/VendorPerformance.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QLocale>
 #include <QVector>
 
@@ -31,12 +32,20 @@ public:
         Final,
         Overrun,
         OverrunRate,
+        // The previous period of the same length, and the change since.
+        PreviousOnTime,
+        OnTimeChange, // in percentage points
+        PreviousMeanDays,
+        MeanDaysChange,
         ColumnCount
     };
 
     explicit PerformanceTableModel(QObject* parent = nullptr);
 
-    void setVendors(QVector<VendorPerformance::Vendor> vendors);
+    // The vendors' figures for the period, and for the previous period (by
+    // vTag) to compare them with.
+    void setVendors(QVector<VendorPerformance::Vendor> vendors,
+                    const QVector<VendorPerformance::Vendor>& previous = {});
     // Checked flags: only vendors that carry them are shown.
     void setFlagFilter(bool active, bool approved, bool accredited);
 
@@ -51,6 +60,10 @@ public:
     XlsxWriter::Table sheet() const;
     CsvExport::Table csv() const;
 
+    // "41 of 45, 91%": the on-time rate with the orders it rests on; empty
+    // without promises.
+    static QString onTimeText(const VendorStats::Figures& f, const QLocale& locale);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -61,9 +74,11 @@ private:
     void rebuild();
     QVariant value(const VendorPerformance::Vendor& v, int column) const;
     QString text(const VendorPerformance::Vendor& v, int column) const;
+    const VendorStats::Figures* previousOf(const VendorPerformance::Vendor& v) const;
 
     QVector<VendorPerformance::Vendor> mVendors;
-    QVector<int> mShown; // indexes into mVendors
+    QHash<QString, VendorStats::Figures> mPrevious; // by vTag
+    QVector<int> mShown;                            // indexes into mVendors
     bool mActive = false, mApproved = false, mAccredited = false;
     int mSortColumn = VendorName;
     Qt::SortOrder mSortOrder = Qt::AscendingOrder;

@@ -13,24 +13,24 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Ui.h"
 #include "reports/ReportExport.h"
-#include "reports/XlsxWriter.h"
 
 #include <QBoxLayout>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
+#include <QTableWidget>
 
 namespace {
 
@@ -90,6 +90,15 @@ void frm_VendorPerformance::createControls() {
     chk_Approved = flag("chk_Approved", "A&pproved");
     chk_Accredited = flag("chk_Accredited", "Acc&redited");
     top->addStretch(1);
+    auto* reviewerLabel = new QLabel(QStringLiteral("Re&viewed by"), this);
+    txt_Reviewer = new QLineEdit(this);
+    txt_Reviewer->setObjectName(QStringLiteral("txt_Reviewer"));
+    txt_Reviewer->setMaxLength(80);
+    const AppState& s = appState();
+    txt_Reviewer->setText(s.gUserName.trimmed().isEmpty() ? s.gUID : s.gUserName.trimmed());
+    reviewerLabel->setBuddy(txt_Reviewer);
+    top->addWidget(reviewerLabel);
+    top->addWidget(txt_Reviewer);
     auto button = [&](const char* name, const char* caption,
                       void (frm_VendorPerformance::*slot)()) {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);
@@ -147,6 +156,15 @@ void frm_VendorPerformance::createControls() {
     cmd_FixLeftOut->setEnabled(false);
     connect(cmd_FixLeftOut, &QPushButton::clicked, this,
             &frm_VendorPerformance::cmd_FixLeftOut_Click);
+    tbl_ByCalType = new QTableWidget(this);
+    tbl_ByCalType->setObjectName(QStringLiteral("tbl_ByCalType"));
+    tbl_ByCalType->setColumnCount(4);
+    tbl_ByCalType->setHorizontalHeaderLabels({QStringLiteral("Calibration type"),
+                                              QStringLiteral("Closed"), QStringLiteral("On time"),
+                                              QStringLiteral("Mean days")});
+    tbl_ByCalType->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tbl_ByCalType->verticalHeader()->hide();
+    tbl_ByCalType->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     auto* lists = new QWidget(this);
     auto* listsLayout = new QGridLayout(lists);
     listsLayout->setContentsMargins(0, 0, 0, 0);
@@ -155,8 +173,11 @@ void frm_VendorPerformance::createControls() {
         0, 0);
     listsLayout->addWidget(
         new QLabel(QStringLiteral("Left out of the figures, to be corrected:"), lists), 0, 1);
+    listsLayout->addWidget(
+        new QLabel(QStringLiteral("By calibration type (selected vendor):"), lists), 0, 2);
     listsLayout->addWidget(lst_StillOut, 1, 0);
     listsLayout->addWidget(lst_LeftOut, 1, 1);
+    listsLayout->addWidget(tbl_ByCalType, 1, 2);
     listsLayout->addWidget(cmd_FixLeftOut, 2, 1, Qt::AlignRight);
     auto* table = new QSplitter(Qt::Vertical, this);
     table->addWidget(Grid);
@@ -199,29 +220,33 @@ void frm_VendorPerformance::ReadFigures() {
     lbl_Status->setText(QString::fromLatin1(kReading));
     const QString segregate = appState().gSegregate;
     auto vendors = std::make_shared<QVector<VendorPerformance::Vendor>>();
+    auto previous = std::make_shared<QVector<VendorPerformance::Vendor>>();
+    const VendorPerformance::Period before = VendorPerformance::previousPeriod(from, to);
     std::function<void()> work;
     try {
         const db::ConnectionInfo login = hostdb::sharedConnection().info();
-        work = [vendors, login, segregate, from, to] {
+        work = [vendors, previous, login, segregate, from, to, before] {
             *vendors = VendorPerformance::ReadBeside(login, segregate, from, to);
+            *previous = VendorPerformance::ReadBeside(login, segregate, before.from, before.to);
         };
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         work = [failure] { std::rethrow_exception(failure); };
     }
-    ui::runInBackground(this, std::move(work), [this, vendors, number](std::exception_ptr failure) {
-        if (number != mReadNumber)
-            return; // a later read replaced this one
-        mReading = false;
-        if (failure) {
-            lbl_Status->clear();
-            reportError(QStringLiteral("frm_VendorPerformance.ReadFigures"), failure);
-        } else {
-            mModel->setVendors(std::move(*vendors));
-            setCommandsEnabled(true);
-        }
-        Q_EMIT figuresShown();
-    });
+    ui::runInBackground(
+        this, std::move(work), [this, vendors, previous, number](std::exception_ptr failure) {
+            if (number != mReadNumber)
+                return; // a later read replaced this one
+            mReading = false;
+            if (failure) {
+                lbl_Status->clear();
+                reportError(QStringLiteral("frm_VendorPerformance.ReadFigures"), failure);
+            } else {
+                mModel->setVendors(std::move(*vendors), *previous);
+                setCommandsEnabled(true);
+            }
+            Q_EMIT figuresShown();
+        });
 }
 
 void frm_VendorPerformance::Flags_Click() {
@@ -231,14 +256,15 @@ void frm_VendorPerformance::Flags_Click() {
 
 void frm_VendorPerformance::showCharts() {
     if (!mReading && lbl_Status->text() != QString::fromLatin1(kBackwards))
-        lbl_Status->setText(QStringLiteral("%1 vendors, %2 closed work orders received %3")
-                                .arg(mModel->rowCount())
-                                .arg(Locale::userLocale().toString(mModel->closedShown()))
-                                .arg(periodText(dt_From->date(), dt_To->date())) +
-                            (mModel->leftOutShown() > 0
-                                 ? QStringLiteral("; %1 left out that cannot be right")
-                                       .arg(Locale::userLocale().toString(mModel->leftOutShown()))
-                                 : QString()));
+        lbl_Status->setText(
+            QStringLiteral("%1 vendors, %2 closed work orders received %3, compared with %4")
+                .arg(mModel->rowCount())
+                .arg(Locale::userLocale().toString(mModel->closedShown()))
+                .arg(periodText(dt_From->date(), dt_To->date()), previousPeriodText()) +
+            (mModel->leftOutShown() > 0
+                 ? QStringLiteral("; %1 left out that cannot be right")
+                       .arg(Locale::userLocale().toString(mModel->leftOutShown()))
+                 : QString()));
     showLeftOutAndApprovals();
     QVector<const VendorPerformance::Vendor*> shown;
     for (int r = 0; r < mModel->rowCount(); ++r)
@@ -309,9 +335,36 @@ void frm_VendorPerformance::showDaysOf(int row) {
                                       .arg(o.workOrderNumber.isEmpty() ? QStringLiteral("no number")
                                                                        : o.workOrderNumber,
                                            o.asset, Locale::userLocale().toString(o.daysLate)));
+    showByCalType(vendor);
     QChart* old = chart_Days->chart();
     chart_Days->setChart(PerformanceCharts::daysChart(vendor));
     delete old;
+}
+
+void frm_VendorPerformance::showByCalType(const VendorPerformance::Vendor* vendor) {
+    const QLocale locale = Locale::userLocale();
+    const int rows = vendor ? int(vendor->byCalType.size()) : 0;
+    tbl_ByCalType->setRowCount(rows);
+    for (int r = 0; r < rows; ++r) {
+        const VendorPerformance::TypeFigures& t = vendor->byCalType.at(r);
+        const VendorStats::Figures& f = t.figures;
+        const QString texts[] = {t.calType.isEmpty() ? QStringLiteral("(none given)") : t.calType,
+                                 locale.toString(f.closed),
+                                 PerformanceTableModel::onTimeText(f, locale),
+                                 f.meanDays ? locale.toString(*f.meanDays, 'f', 1) : QString()};
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem(texts[c]);
+            if (c > 0)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            tbl_ByCalType->setItem(r, c, item);
+        }
+    }
+}
+
+QString frm_VendorPerformance::previousPeriodText() const {
+    const VendorPerformance::Period before =
+        VendorPerformance::previousPeriod(dt_From->date(), dt_To->date());
+    return periodText(before.from, before.to);
 }
 
 QPrinter& frm_VendorPerformance::printer() {
@@ -324,10 +377,20 @@ QPrinter& frm_VendorPerformance::printer() {
 
 namespace {
 
-PerformancePrinter::Page pageOf(const QDate& from, const QDate& to) {
-    return {QString::fromLatin1(kCaption), periodText(from, to),
-            QStringLiteral("Printed: ") +
-                Locale::userLocale().toString(Clock::today(), QLocale::ShortFormat)};
+// Who reviewed the figures and when, as the review and its export name them.
+QString reviewText(const QString& reviewer) {
+    const QString date = Locale::userLocale().toString(Clock::today(), QLocale::ShortFormat);
+    if (reviewer.trimmed().isEmpty())
+        return QStringLiteral("Printed: ") + date;
+    return QStringLiteral("Reviewed by: %1    Date: %2").arg(reviewer.trimmed(), date);
+}
+
+PerformancePrinter::Page pageOf(const QDate& from, const QDate& to, const QString& reviewer) {
+    const VendorPerformance::Period before = VendorPerformance::previousPeriod(from, to);
+    return {QString::fromLatin1(kCaption),
+            periodText(from, to) + QStringLiteral(", compared with ") +
+                periodText(before.from, before.to),
+            reviewText(reviewer)};
 }
 
 } // namespace
@@ -335,8 +398,9 @@ PerformancePrinter::Page pageOf(const QDate& from, const QDate& to) {
 void frm_VendorPerformance::cmd_Print_Click() {
     reportErrors("frm_VendorPerformance.cmd_Print_Click", [&] {
         if (ui::printSetup(printer(), QStringLiteral("Print Vendor Performance")))
-            PerformancePrinter::print(printer(), pageOf(dt_From->date(), dt_To->date()), *mModel,
-                                      *chart_OnTime, *chart_Days);
+            PerformancePrinter::print(printer(),
+                                      pageOf(dt_From->date(), dt_To->date(), txt_Reviewer->text()),
+                                      *mModel, *chart_OnTime, *chart_Days);
     });
 }
 
@@ -351,8 +415,8 @@ void frm_VendorPerformance::cmd_Pdf_Click() {
         QPdfWriter pdf(path);
         pdf.setTitle(QString::fromLatin1(kCaption));
         pdf.setResolution(300);
-        PerformancePrinter::print(pdf, pageOf(dt_From->date(), dt_To->date()), *mModel,
-                                  *chart_OnTime, *chart_Days);
+        PerformancePrinter::print(pdf, pageOf(dt_From->date(), dt_To->date(), txt_Reviewer->text()),
+                                  *mModel, *chart_OnTime, *chart_Days);
     });
     ui::setBusy(false);
 }
@@ -366,11 +430,11 @@ void frm_VendorPerformance::cmd_Export_Click() {
         if (path.isEmpty())
             return;
         ui::BusyPointer busy;
-        if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
-            CsvExport::save(path, mModel->csv());
-        else
-            XlsxWriter::save(path, mModel->sheet(), QString::fromLatin1(kCaption),
-                             ReportExport::workbookStyle());
+        ReportExport::Sheet sheet{mModel->sheet(), mModel->csv(), QString::fromLatin1(kCaption)};
+        sheet.workbook.heading = {QString::fromLatin1(kCaption),
+                                  periodText(dt_From->date(), dt_To->date()),
+                                  reviewText(txt_Reviewer->text())};
+        ReportExport::save(path, sheet);
     });
     ui::setBusy(false);
 }

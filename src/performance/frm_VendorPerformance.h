@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Screen.h"
+#include "vendors/VendorPerformance.h"
 
 #include <QDate>
 #include <QString>
@@ -11,10 +12,12 @@ class QChartView;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPrinter;
 class QPushButton;
 class QTableView;
+class QTableWidget;
 
 // Vendor performance over a period: per vendor the closed work orders, the
 // on-time rate, days out of service (mean, median, 90th percentile) beside
@@ -35,6 +38,7 @@ public:
     QCheckBox* chk_Active;
     QCheckBox* chk_Approved;
     QCheckBox* chk_Accredited;
+    QLineEdit* txt_Reviewer; // who reviews the figures: on the printed review and the export
     QPushButton* cmd_Print;
     QPushButton* cmd_Pdf;
     QPushButton* cmd_Export;
@@ -46,6 +50,7 @@ public:
     QListWidget* lst_StillOut;   // the selected vendor's work orders still out past promise
     QListWidget* lst_LeftOut;    // the shown vendors' work orders the figures leave out
     QPushButton* cmd_FixLeftOut; // opens those in Fix Workorders
+    QTableWidget* tbl_ByCalType; // the selected vendor's figures by calibration type
 
     PerformanceTableModel& model() const { return *mModel; }
     bool isReading() const { return mReading; }
@@ -73,6 +78,8 @@ private:
     void showCharts();
     void showDaysOf(int row);
     void showLeftOutAndApprovals();
+    void showByCalType(const VendorPerformance::Vendor* vendor);
+    QString previousPeriodText() const;
     void setCommandsEnabled(bool enabled);
 
     PerformanceTableModel* mModel;

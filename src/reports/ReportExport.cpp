@@ -54,9 +54,19 @@ QString fileFilter() {
     return QStringLiteral("Delimited text files(*.csv);;Excel workbooks(*.xlsx);;All Files (*)");
 }
 
+bool isWorkbook(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0;
+}
+
+bool save(const QString& path, const Sheet& sheet, ui::Progress* progress) {
+    if (isWorkbook(path))
+        return XlsxWriter::save(path, sheet.workbook, sheet.sheetName, workbookStyle(), progress);
+    return CsvExport::save(path, sheet.text, progress);
+}
+
 bool save(const QString& path, const ReportTableModel& model, const QString& sheetName,
           ui::Progress* progress) {
-    if (QFileInfo(path).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
+    if (!isWorkbook(path))
         return CsvExport::save(path, model, progress);
     XlsxWriter::Table table;
     for (int c = 0; c < model.columnCount(); ++c)

@@ -191,6 +191,11 @@ void writeCell(lxw_worksheet* sheet, int row, int c, const QVariant& value, Kind
     check(error, path);
 }
 
+// The rows above the captions.
+int headingRows(const Table& table) {
+    return table.heading.isEmpty() ? 0 : int(table.heading.size()) + 1;
+}
+
 // False when the user stopped it.
 bool writeSheet(Book& book, const Table& table, const QString& sheetName, const Style& style,
                 const QString& path, ui::Progress* progress) {
@@ -209,20 +214,26 @@ bool writeSheet(Book& book, const Table& table, const QString& sheetName, const 
         check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widthOf(table, c), nullptr),
               path);
     }
-    worksheet_freeze_panes(sheet, 1, 0);
+    const int top = headingRows(table);
+    for (int h = 0; h < int(table.heading.size()); ++h)
+        check(worksheet_write_string(sheet, lxw_row_t(h), 0,
+                                     cellText(table.heading.at(h)).constData(), nullptr),
+              path);
+    worksheet_freeze_panes(sheet, lxw_row_t(top + 1), 0);
     if (columns > 0)
-        check(worksheet_autofilter(sheet, 0, 0, lxw_row_t(table.rows), lxw_col_t(columns - 1)),
+        check(worksheet_autofilter(sheet, lxw_row_t(top), 0, lxw_row_t(top + table.rows),
+                                   lxw_col_t(columns - 1)),
               path);
     for (int c = 0; c < columns; ++c)
-        check(worksheet_write_string(sheet, 0, lxw_col_t(c),
+        check(worksheet_write_string(sheet, lxw_row_t(top), lxw_col_t(c),
                                      cellText(table.columns.at(c).caption).constData(), caption),
               path);
     for (int r = 0; r < table.rows; ++r) {
         if (progress && !progress->step(r))
             return false;
         for (int c = 0; c < columns; ++c)
-            writeCell(sheet, r + 1, c, table.value(r, c), table.columns.at(c).kind, formats.at(c),
-                      path);
+            writeCell(sheet, top + r + 1, c, table.value(r, c), table.columns.at(c).kind,
+                      formats.at(c), path);
     }
     return true;
 }
@@ -242,7 +253,7 @@ QString currencyFormat(const QLocale& locale) {
 
 bool save(const QString& path, const Table& table, const QString& sheetName, const Style& style,
           ui::Progress* progress) {
-    if (table.rows + 1 > kMaxRows)
+    if (headingRows(table) + table.rows + 1 > kMaxRows)
         fail(path, QStringLiteral("a sheet holds at most %1 rows").arg(kMaxRows - 1));
     const QFileInfo target(path);
     // The library writes to a name of its own; the workbook then goes to the

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
@@ -43,6 +44,9 @@ struct Table {
     QVector<Column> columns;
     int rows = 0;
     std::function<QVariant(int row, int column)> value;
+    // Lines of text above the table (who reviewed it, when), a blank row
+    // between them and the captions.
+    QStringList heading = {};
 };
 
 struct Style {

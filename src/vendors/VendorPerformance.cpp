@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMap>
 #include <cmath>
 
 namespace VendorPerformance {
@@ -18,27 +19,60 @@ double number(const QVariant& v) {
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
-// The counts per vendor tag.
-QHash<QString, QVector<VendorStats::DayCount>> readCounts(db::Connection& conn,
-                                                          const QString& sql) {
-    QHash<QString, QVector<VendorStats::DayCount>> counts;
+struct TypedCount {
+    QString calType;
+    VendorStats::DayCount count;
+};
+
+// The counts per vendor tag, with each count's calibration type when the
+// statement gives one (second column).
+QHash<QString, QVector<TypedCount>> readTypedCounts(db::Connection& conn, const QString& sql,
+                                                    bool typed) {
+    QHash<QString, QVector<TypedCount>> counts;
     db::Recordset rs = conn.openRecordset(sql);
+    const int d = typed ? 2 : 1;
     for (int r = 0; r < rs.recordCount(); ++r) {
         VendorStats::DayCount c;
-        const QVariant days = rs.valueAt(r, 1);
+        const QVariant days = rs.valueAt(r, d);
         if (!days.isNull())
             c.days = days.toInt();
-        c.closed = rs.valueAt(r, 2).toInt();
-        c.promised = rs.valueAt(r, 3).toInt();
-        c.onTime = rs.valueAt(r, 4).toInt();
-        c.quoted = number(rs.valueAt(r, 5));
-        c.final = number(rs.valueAt(r, 6));
-        c.overrun = number(rs.valueAt(r, 7));
-        c.overrunBase = number(rs.valueAt(r, 8));
-        counts[rs.valueAt(r, 0).toString()].append(c);
+        c.closed = rs.valueAt(r, d + 1).toInt();
+        c.promised = rs.valueAt(r, d + 2).toInt();
+        c.onTime = rs.valueAt(r, d + 3).toInt();
+        c.quoted = number(rs.valueAt(r, d + 4));
+        c.final = number(rs.valueAt(r, d + 5));
+        c.overrun = number(rs.valueAt(r, d + 6));
+        c.overrunBase = number(rs.valueAt(r, d + 7));
+        const QString type = typed ? rs.valueAt(r, 1).toString().trimmed() : QString();
+        counts[rs.valueAt(r, 0).toString()].append({type, c});
     }
     rs.close();
     return counts;
+}
+
+QVector<VendorStats::DayCount> countsOf(const QVector<TypedCount>& typed) {
+    QVector<VendorStats::DayCount> out;
+    out.reserve(typed.size());
+    for (const TypedCount& t : typed)
+        out.append(t.count);
+    return out;
+}
+
+// The vendor's figures per calibration type: its closed work orders and
+// those still out late, by type name.
+QVector<TypeFigures> byType(const QVector<TypedCount>& counts, const QVector<LateOrder>& late) {
+    QMap<QString, QVector<VendorStats::DayCount>> days;
+    QMap<QString, int> stillOut;
+    for (const TypedCount& t : counts)
+        days[t.calType].append(t.count);
+    for (const LateOrder& o : late) {
+        days[o.calType];
+        ++stillOut[o.calType];
+    }
+    QVector<TypeFigures> out;
+    for (auto it = days.cbegin(); it != days.cend(); ++it)
+        out.append({it.key(), VendorStats::summarise(it.value(), stillOut.value(it.key()))});
+    return out;
 }
 
 QHash<QString, QVector<LateOrder>> readStillOut(db::Connection& conn, const QString& segregate,
@@ -54,6 +88,7 @@ QHash<QString, QVector<LateOrder>> readStillOut(db::Connection& conn, const QStr
         o.asset = rs.valueAt(r, 3).toString().trimmed();
         o.promised = VendorApproval::dayOf(rs.valueAt(r, 4));
         o.daysLate = int(o.promised.daysTo(today));
+        o.calType = rs.valueAt(r, 5).toString().trimmed();
         late[rs.valueAt(r, 0).toString()].append(o);
     }
     return late;
@@ -83,9 +118,9 @@ QVector<Vendor> Read(db::Connection& conn, const QString& segregate, const QDate
                      const QDate& to) {
     const QDate today = Clock::today();
     const bool firstPromises = WorkOrderHistory::isKept(conn);
-    QHash<QString, QVector<VendorStats::DayCount>> counts =
-        readCounts(conn, VendorPerformanceSql::closedByVendorAndDays(segregate, from, to, QString(),
-                                                                     firstPromises));
+    QHash<QString, QVector<TypedCount>> counts = readTypedCounts(
+        conn, VendorPerformanceSql::closedByVendorTypeAndDays(segregate, from, to, firstPromises),
+        true);
     QHash<QString, QVector<LateOrder>> late =
         readStillOut(conn, segregate, today, to, firstPromises);
     QHash<QString, QVector<Unmeasured>> leftOut = readLeftOut(conn, segregate, from, to);
@@ -102,14 +137,21 @@ QVector<Vendor> Read(db::Connection& conn, const QString& segregate, const QDate
             v.promisedDays = rs.valueAt(r, 5).toInt();
         v.approvedThrough = VendorApproval::dayOf(rs.valueAt(r, 6));
         v.approval = VendorApproval::on(v.approved, v.approvedThrough, today);
-        v.days = counts.take(v.vTag);
+        const QVector<TypedCount> typed = counts.take(v.vTag);
+        v.days = countsOf(typed);
         v.stillOut = late.take(v.vTag);
         v.leftOut = leftOut.take(v.vTag);
         v.figures = VendorStats::summarise(v.days, int(v.stillOut.size()));
+        v.byCalType = byType(typed, v.stillOut);
         vendors.append(v);
     }
     rs.close();
     return vendors;
+}
+
+Period previousPeriod(const QDate& from, const QDate& to) {
+    const QDate end = from.addDays(-1);
+    return {end.addDays(-from.daysTo(to)), end};
 }
 
 QVector<Vendor> ReadBeside(const db::ConnectionInfo& login, const QString& segregate,
@@ -122,10 +164,12 @@ QVector<Vendor> ReadBeside(const db::ConnectionInfo& login, const QString& segre
 
 VendorStats::Figures MeasuredTurnaround(db::Connection& conn, const QString& segregate,
                                         const QString& vTag, const QDate& today) {
-    const QHash<QString, QVector<VendorStats::DayCount>> counts = readCounts(
-        conn, VendorPerformanceSql::closedByVendorAndDays(segregate, today.addYears(-2), today,
-                                                          vTag, WorkOrderHistory::isKept(conn)));
-    return VendorStats::summarise(counts.value(vTag));
+    const QHash<QString, QVector<TypedCount>> counts = readTypedCounts(
+        conn,
+        VendorPerformanceSql::closedByVendorAndDays(segregate, today.addYears(-2), today, vTag,
+                                                    WorkOrderHistory::isKept(conn)),
+        false);
+    return VendorStats::summarise(countsOf(counts.value(vTag)));
 }
 
 VendorStats::Figures MeasuredTurnaroundBeside(const db::ConnectionInfo& login,

@@ -26,6 +26,7 @@ struct LateOrder {
     QString asset;
     QDate promised;
     int daysLate = 0; // days from the promised date to today
+    QString calType;
 };
 
 // A work order that cannot be measured and is left out of the figures.
@@ -35,6 +36,12 @@ struct Unmeasured {
     QString asset;
     QDate shipped, received;
     QString reason; // "no ship date", "received before shipped"
+};
+
+// A vendor's figures over the work orders of one calibration type.
+struct TypeFigures {
+    QString calType; // empty: none given
+    VendorStats::Figures figures;
 };
 
 struct Vendor {
@@ -48,9 +55,16 @@ struct Vendor {
     VendorApproval::State approval = VendorApproval::State::Holds;
     QVector<VendorStats::DayCount> days;
     VendorStats::Figures figures;
-    QVector<LateOrder> stillOut; // by promised date
-    QVector<Unmeasured> leftOut; // by asset number
+    QVector<LateOrder> stillOut;    // by promised date
+    QVector<Unmeasured> leftOut;    // by asset number
+    QVector<TypeFigures> byCalType; // the same figures by calibration type, by type
 };
+
+// The period of the same length that ends the day before `from`.
+struct Period {
+    QDate from, to;
+};
+Period previousPeriod(const QDate& from, const QDate& to);
 
 // Every vendor, in name order; a vendor without closed work orders in the
 // period has no days and empty figures. Its open work orders past their

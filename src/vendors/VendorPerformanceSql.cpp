@@ -32,13 +32,17 @@ QString promisedDate(bool firstPromises) {
                : QStringLiteral("ODQ_WorkOrders.ExpRtnDate");
 }
 
-QString closedByVendorAndDays(const QString& segregate, const QDate& from, const QDate& to,
-                              const QString& vTag, bool firstPromises) {
+namespace {
+
+QString closedCounts(const QString& segregate, const QDate& from, const QDate& to,
+                     const QString& vTag, bool firstPromises, bool byType) {
     const QString promised = promisedDate(firstPromises);
     const QString days = QStringLiteral("datediff(day, ShipDate, ReceiveDate)");
     const QString both = QStringLiteral("QuotedCost is null or FinalCost is null");
+    const QString keys = byType ? QStringLiteral("ODQ_WorkOrders.vTag, ODQ_WorkOrders.CalType, ")
+                                : QStringLiteral("ODQ_WorkOrders.vTag, ");
     QString sql =
-        QStringLiteral("Select ODQ_WorkOrders.vTag, ") + days +
+        QStringLiteral("Select ") + keys + days +
         QStringLiteral(" 'Days', count(*) 'Closed', "
                        "sum(case when ") +
         promised +
@@ -64,7 +68,19 @@ QString closedByVendorAndDays(const QString& segregate, const QDate& from, const
         ofSegregate(segregate);
     if (!vTag.isEmpty())
         sql += QStringLiteral(" and ODQ_WorkOrders.vTag = ") + General::SQLQuoted(vTag);
-    return sql + QStringLiteral(" group by ODQ_WorkOrders.vTag, ") + days;
+    return sql + QStringLiteral(" group by ") + keys + days;
+}
+
+} // namespace
+
+QString closedByVendorAndDays(const QString& segregate, const QDate& from, const QDate& to,
+                              const QString& vTag, bool firstPromises) {
+    return closedCounts(segregate, from, to, vTag, firstPromises, false);
+}
+
+QString closedByVendorTypeAndDays(const QString& segregate, const QDate& from, const QDate& to,
+                                  bool firstPromises) {
+    return closedCounts(segregate, from, to, QString(), firstPromises, true);
 }
 
 QString stillOutLate(const QString& segregate, const QDate& today, const QDate& to,
@@ -74,7 +90,7 @@ QString stillOutLate(const QString& segregate, const QDate& today, const QDate& 
     return QStringLiteral("Select ODQ_WorkOrders.vTag, ODQ_WorkOrders.wTag, WorkOrderNumber, "
                           "(select max(I4201) from qv.assetlist where assetlist.mtag = "
                           "ODQ_WorkOrders.mTag) 'Asset', ") +
-           promised + QStringLiteral(" 'Promised' From qv.ODQ_WorkOrders") +
+           promised + QStringLiteral(" 'Promised', ODQ_WorkOrders.CalType From qv.ODQ_WorkOrders") +
            promisesJoin(firstPromises) +
            QStringLiteral(" where upper(WorkOrderStatus) = 'OPEN' and ShipDate is not null and ") +
            promised + QStringLiteral(" <= ") + dateLiteral(last) + ofSegregate(segregate) +

@@ -21,10 +21,15 @@ QString promisedDate(bool firstPromises);
 QString closedByVendorAndDays(const QString& segregate, const QDate& from, const QDate& to,
                               const QString& vTag = {}, bool firstPromises = false);
 
+// As closedByVendorAndDays for every vendor, counted by the work order's
+// calibration type as well: vTag, CalType, then the same columns.
+QString closedByVendorTypeAndDays(const QString& segregate, const QDate& from, const QDate& to,
+                                  bool firstPromises = false);
+
 // The open work orders on items of the segregate that were shipped and are
 // still out past their first promised return date, where that date is before
 // today and not after `to`: vTag, wTag, WorkOrderNumber, asset number, the
-// promised date; by vendor, then promised date.
+// promised date, CalType; by vendor, then promised date.
 QString stillOutLate(const QString& segregate, const QDate& today, const QDate& to,
                      bool firstPromises);
 

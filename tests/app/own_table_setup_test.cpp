@@ -450,6 +450,8 @@ TEST_F(Maintenance, RemovingTheTablesEndsTheProgram) {
     EXPECT_TRUE(shownAsAsked);
     EXPECT_EQ(script.prompts().last().text, QStringLiteral("Terminating"));
     EXPECT_EQ(ownTablesPresent(), 0);
+    EXPECT_FALSE(tableExists(QStringLiteral("ODQ_WorkOrderHistory")));
+    EXPECT_FALSE(tableExists(QStringLiteral("ODQ_PromisedReturns")));
     EXPECT_FALSE(appState().gConn->isOpen());
 }
 

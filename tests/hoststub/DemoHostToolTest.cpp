@@ -106,7 +106,7 @@ TEST(DemoHostTool, TheDemoIsReadyToShipUnlessBare) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_GE(countIn(ready.databasePath, "SELECT count(*) FROM ODQ_Vendors"), 90);
     EXPECT_EQ(countIn(ready.databasePath, "SELECT count(*) FROM ODQ_Options"), 1);
-    EXPECT_EQ(countIn(ready.databasePath, "SELECT count(*) FROM ODQ_WorkOrders"), 0);
+    EXPECT_GT(countIn(ready.databasePath, "SELECT count(*) FROM ODQ_WorkOrders"), 0);
     // Some pass the shipping screen's default filter (accredited and OEM) and
     // are active and approved as well.
     EXPECT_GE(countIn(ready.databasePath,
@@ -119,6 +119,83 @@ TEST(DemoHostTool, TheDemoIsReadyToShipUnlessBare) {
               0);
     EXPECT_EQ(
         countIn(bare.databasePath, "SELECT count(*) FROM sqlite_schema WHERE name LIKE 'ODQ%'"), 0);
+}
+
+// Every row of a query on a host file, its columns joined by "|".
+QStringList rowsIn(const QString& databasePath, const char* sql) {
+    QStringList rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                QStringList row;
+                for (int c = 0; c < sqlite3_column_count(st); ++c)
+                    row << QString::fromUtf8(
+                        reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+                rows << row.join(QLatin1Char('|'));
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// The demo's two years up to its day: shipments and returns that can be
+// right, items still out and some of them overdue, a lapsed approval, and
+// beside each work order what the program writes with it (first promise,
+// history, the item's status while out). The same day gives the same rows.
+TEST(DemoHostTool, TheDemoHoldsTwoYearsOfShipmentsUpToItsDay) {
+    QTemporaryDir temp;
+    const hoststub::Installation a = hoststub::installationAt(temp.filePath("a"));
+    const hoststub::Installation b = hoststub::installationAt(temp.filePath("b"));
+    for (const hoststub::Installation* inst : {&a, &b}) {
+        const ToolRun r = demohost({inst->dir, QStringLiteral("--items=40"),
+                                    QStringLiteral("--today"), QStringLiteral("2024-03-15")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+    const QString db = a.databasePath;
+    const int orders = countIn(db, "SELECT count(*) FROM ODQ_WorkOrders");
+    EXPECT_GT(orders, 100);
+    EXPECT_EQ(countIn(db, "SELECT count(*) FROM ODQ_WorkOrders WHERE ShipDate IS NULL OR "
+                          "ShipDate > '2024-03-15' OR ShipDate < '2022-03-15' OR ReceiveDate < "
+                          "ShipDate OR ReceiveDate > '2024-03-15'"),
+              0);
+    EXPECT_EQ(countIn(db, "SELECT count(*) FROM ODQ_WorkOrders WHERE lower(WorkOrderStatus) = "
+                          "'closed' AND ReceiveDate IS NULL"),
+              0);
+    const int open = countIn(db, "SELECT count(*) FROM ODQ_WorkOrders WHERE "
+                                 "lower(WorkOrderStatus) = 'open' AND ReceiveDate IS NULL");
+    EXPECT_GT(open, 0);
+    EXPECT_GT(countIn(db, "SELECT count(*) FROM ODQ_WorkOrders w JOIN ODQ_PromisedReturns p ON "
+                          "p.wTag = w.wTag WHERE lower(WorkOrderStatus) = 'open' AND "
+                          "p.ExpRtnDate < '2024-03-15'"),
+              0);
+    EXPECT_GT(countIn(db, "SELECT count(*) FROM ODQ_WorkOrders WHERE FinalCost > 0"), 0);
+    // Each open work order's item is out as shipping leaves it.
+    EXPECT_EQ(countIn(db, "SELECT count(*) FROM ODQ_WorkOrders w JOIN inventory i ON i.mtag = "
+                          "w.mTag WHERE lower(WorkOrderStatus) = 'open' AND i.I4225 = "
+                          "(SELECT Phrase_Out FROM ODQ_Options)"),
+              open);
+    // One vendor with work orders has an approval that has lapsed.
+    EXPECT_EQ(countIn(db, "SELECT count(*) FROM ODQ_Vendors WHERE AuditValidThrough < "
+                          "'2024-03-15' AND vTag IN (SELECT vTag FROM ODQ_WorkOrders)"),
+              1);
+    EXPECT_EQ(countIn(db, "SELECT count(*) FROM ODQ_PromisedReturns"), orders);
+    EXPECT_EQ(countIn(db, "SELECT count(*) FROM ODQ_WorkOrderHistory WHERE Screen = 'Shipping' "
+                          "AND ColumnName = 'WorkOrderStatus'"),
+              orders);
+    // The close is recorded on the day the item came back.
+    EXPECT_EQ(countIn(db, "SELECT count(*) FROM ODQ_WorkOrders w JOIN ODQ_WorkOrderHistory h ON "
+                          "h.wTag = w.wTag AND h.Screen = 'Check-in' AND h.ColumnName = "
+                          "'WorkOrderStatus' AND date(h.When_Created) = w.ReceiveDate"),
+              orders - open);
+    const char* everything = "SELECT wTag, WorkOrderStatus, WorkOrderNumber, vTag, mTag, "
+                             "QuotedCost, FinalCost, ShipDate, ExpRtnDate, ReceiveDate, CalType "
+                             "FROM ODQ_WorkOrders ORDER BY wTag";
+    EXPECT_EQ(rowsIn(a.databasePath, everything), rowsIn(b.databasePath, everything));
 }
 
 TEST(DemoHostTool, ReplacesExistingFilesOnlyWhenForced) {

@@ -9,6 +9,7 @@
 #include "hostdb/WorkOrderHistory.h"
 #include "maintenance/FixWorkordersSql.h"
 #include "maintenance/FixWorkordersWrites.h"
+#include "maintenance/ReopenWorkOrder.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -47,6 +48,22 @@ protected:
             out << values.join(QLatin1Char('|'));
         }
         return out;
+    }
+    // What reopening touches: the work order's row and its item's status.
+    static QStringList reopenedState(db::Connection& c, const QString& wTag, const QString& mTag) {
+        return rowsOf(c, QStringLiteral("select WorkOrderStatus, ReceiveDate, FinalCost, "
+                                        "CertNumber from qv.ODQ_WorkOrders where wTag = '%1'")
+                             .arg(wTag)) +
+               rowsOf(c,
+                      QStringLiteral("select I4225 from qv.inventory where mtag = '%1'").arg(mTag));
+    }
+    static int calibrationRecords(db::Connection& c, const QString& mtag) {
+        return scalar(c, QStringLiteral("select count(*) from qv.calibration where mtag = '%1'")
+                             .arg(mtag))
+            .toInt();
+    }
+    static ReopenWorkOrder::ItemStatus asShipped() {
+        return {true, QStringLiteral("QV"), QStringLiteral("I4225"), QStringLiteral("@Vendor")};
     }
     static int historyRows(db::Connection& c) {
         return scalar(c, QStringLiteral("select count(*) from qv.ODQ_WorkOrderHistory")).toInt();
@@ -203,7 +220,89 @@ TEST_P(HistoryOnEachEngine, FiguresMeasureAgainstTheFirstPromiseAndListWhatCanno
                               .arg(QString::fromLatin1(ownseed::kAcme), tagOf("WO-0900"))});
     const QStringList late =
         rowsOf(*c, VendorPerformanceSql::stillOutLate(QStringLiteral("LAB1"), today, today, true));
-    EXPECT_TRUE(late.contains(QStringLiteral("%1|%2|WO-1001|L1-0001|2024-03-14")
+    EXPECT_TRUE(late.contains(QStringLiteral("%1|%2|WO-1001|L1-0001|2024-03-14|ISO STD 17025")
                                   .arg(QString::fromLatin1(ownseed::kAcme), tagOf("WO-1001"))))
         << late.join(QLatin1Char('\n')).toStdString();
+}
+
+// A work order closed by mistake is open again: what the close wrote is
+// cleared, its item is out as shipping leaves it, and the history holds each
+// cleared column and the reason. The calibration record the close wrote is
+// named beforehand and stays.
+TEST_P(HistoryOnEachEngine, AReopenClearsTheCloseAndRecordsItsReason) {
+    const QString tag = tagOf("WO-0900");
+    const QString mtag = ownseed::mtagOf(host, QStringLiteral("L1-0003"));
+    const auto c = as(hoststub::kDemoUid);
+    c->execute(QStringLiteral("update qv.ODQ_WorkOrders set CertNumber = 'C-77' where wTag = '%1'")
+                   .arg(tag));
+    c->execute(QStringLiteral("update qv.inventory set I4225 = 'In' where mtag = '%1'").arg(mtag));
+    const int recordsBefore = calibrationRecords(*c, mtag);
+    // One record of this close, one from before the work order was shipped,
+    // one not written by this program.
+    const char* records[][3] = {{"C-R1", "2024-02-01", "ODQ"},
+                                {"C-R0", "2023-06-01", "ODQ"},
+                                {"C-R2", "2024-02-20", "HOST"}};
+    for (const auto& r : records)
+        c->execute(QStringLiteral("insert into qv.calibration (ctag, mtag, Cdsrc, C2301) values "
+                                  "('%1', '%2', '%3', '%4')")
+                       .arg(QLatin1String(r[0]), mtag, QLatin1String(r[2]), QLatin1String(r[1])));
+
+    const std::optional<ReopenWorkOrder::AsRead> read = ReopenWorkOrder::read(*c, tag);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_TRUE(read->isClosed());
+    EXPECT_EQ(read->calibrationDate, QDate(2024, 2, 1));
+
+    const ReopenWorkOrder::Result result =
+        ReopenWorkOrder::reopen(*c, *read, QStringLiteral(" Closed the wrong line "), asShipped());
+    EXPECT_EQ(result.kind, ReopenWorkOrder::Result::Kind::Reopened);
+    EXPECT_FALSE(c->inTransaction());
+    EXPECT_EQ(reopenedState(*c, tag, mtag),
+              (QStringList{QStringLiteral("Open|-|-|-"), QStringLiteral("@Vendor")}));
+    EXPECT_EQ(historyOf(*c, tag),
+              (QStringList{row("CertNumber", "C-77", "-", "Reopen"),
+                           row("FinalCost", "180.00", "-", "Reopen"),
+                           row("Reason", "-", "Closed the wrong line", "Reopen"),
+                           row("ReceiveDate", "2024-02-01", "-", "Reopen"),
+                           row("WorkOrderStatus", "Closed", "Open", "Reopen")}));
+    EXPECT_EQ(calibrationRecords(*c, mtag), recordsBefore + 3);
+}
+
+// A reopen that cannot be made changes nothing and records nothing: the work
+// order was changed on another workstation after it was read, or its item has
+// gone out again meanwhile (named, so that the user can close that one).
+TEST_P(HistoryOnEachEngine, AReopenRefusedChangesAndRecordsNothing) {
+    const QString tag = tagOf("WO-0900");
+    const QString mtag = ownseed::mtagOf(host, QStringLiteral("L1-0003"));
+    const auto c = as(hoststub::kDemoUid);
+    c->execute(QStringLiteral("update qv.inventory set I4225 = 'In' where mtag = '%1'").arg(mtag));
+    const int before = historyRows(*c);
+    const QStringList unchanged = reopenedState(*c, tag, mtag);
+
+    std::optional<ReopenWorkOrder::AsRead> read = ReopenWorkOrder::read(*c, tag);
+    ASSERT_TRUE(read.has_value());
+    c->execute(
+        QStringLiteral("update qv.ODQ_WorkOrders set FinalCost = 190 where wTag = '%1'").arg(tag));
+    EXPECT_EQ(ReopenWorkOrder::reopen(*c, *read, QStringLiteral("why"), asShipped()).kind,
+              ReopenWorkOrder::Result::Kind::ChangedElsewhere);
+    EXPECT_FALSE(c->inTransaction());
+    EXPECT_EQ(historyRows(*c), before);
+    c->execute(
+        QStringLiteral("update qv.ODQ_WorkOrders set FinalCost = 180 where wTag = '%1'").arg(tag));
+    EXPECT_EQ(reopenedState(*c, tag, mtag), unchanged);
+
+    read = ReopenWorkOrder::read(*c, tag);
+    ASSERT_TRUE(read.has_value());
+    c->execute(QStringLiteral("insert into qv.ODQ_WorkOrders (wTag, WorkOrderStatus, "
+                              "WorkOrderNumber, vTag, mTag, ShipDate) values "
+                              "('{5EED0000-0000-4000-8000-0000000000F1}', 'Open', 'WO-1200', "
+                              "'%1', '%2', '2024-03-01')")
+                   .arg(QString::fromLatin1(ownseed::kAcme), mtag));
+    const ReopenWorkOrder::Result refused =
+        ReopenWorkOrder::reopen(*c, *read, QStringLiteral("why"), asShipped());
+    EXPECT_EQ(refused.kind, ReopenWorkOrder::Result::Kind::OtherOpen);
+    EXPECT_EQ(refused.otherWorkOrder, QStringLiteral("WO-1200"));
+    EXPECT_EQ(refused.otherShipDate, QDate(2024, 3, 1));
+    EXPECT_FALSE(c->inTransaction());
+    EXPECT_EQ(historyRows(*c), before);
+    EXPECT_EQ(reopenedState(*c, tag, mtag), unchanged);
 }

@@ -13,6 +13,7 @@
 #include "support/HostFixture.h"
 #include "support/OwnTablesSeed.h"
 #include "support/SharedLogin.h"
+#include "vendors/VendorPerformance.h"
 
 #include <QApplication>
 #include <QChart>
@@ -22,11 +23,13 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -98,6 +101,22 @@ protected:
         return out;
     }
     QStringList errorLocations() const { return testutil::errorLocations(script); }
+    // Types over the reviewer's name as a user does.
+    void typeReviewer(const QString& name) {
+        screen().txt_Reviewer->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), name);
+    }
+    // The PDF's text, page by page.
+    QStringList pdfPages(const QString& file) {
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        if (!pdftotext.waitForFinished(60000))
+            return {};
+        return QString::fromUtf8(pdftotext.readAllStandardOutput())
+            .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    }
 
     ui::ScriptedUi script;
     std::unique_ptr<frm_VendorPerformance> mScreen;
@@ -110,13 +129,14 @@ TEST_F(PerformanceScreen, OpensOnThisYearWithEveryVendorsFigures) {
     EXPECT_FALSE(screen().isReading());
     EXPECT_EQ(vendorsShown(), (QStringList{"Acme Calibration Labs", "O'Brien Instruments",
                                            "Orvik Service Center", "Zenith Metrology"}));
-    EXPECT_EQ(rowTexts(rowOf(QStringLiteral("Zenith Metrology"))),
-              (QStringList{"Zenith Metrology", "Not approved", "2", "1 of 2, 50%", "0", "0", "",
-                           "6.0", "6", "8", "$200.00", "$150.00", "$50.00", "50.0%"}));
+    EXPECT_EQ(
+        rowTexts(rowOf(QStringLiteral("Zenith Metrology"))),
+        (QStringList{"Zenith Metrology", "Not approved", "2", "1 of 2, 50%", "0", "0", "", "6.0",
+                     "6", "8", "$200.00", "$150.00", "$50.00", "50.0%", "", "", "", ""}));
     // A vendor without closed work orders in the period: listed, no figures.
     EXPECT_EQ(rowTexts(rowOf(QStringLiteral("O'Brien Instruments"))),
               (QStringList{"O'Brien Instruments", "Not approved", "0", "", "0", "0", "", "", "", "",
-                           "", "", "", ""}));
+                           "", "", "", "", "", "", "", ""}));
     // Acme's WO-1001 was promised for yesterday and is still out.
     EXPECT_EQ(rowTexts(rowOf(QStringLiteral("Acme Calibration Labs"))).mid(2, 3),
               (QStringList{"1", "0 of 2, 0%", "1"}));
@@ -175,17 +195,24 @@ TEST_F(PerformanceScreen, TheDaysChartFollowsTheSelectedVendor) {
 TEST_F(PerformanceScreen, TheTableExportsToAWorkbookWithTypedCells) {
     const QString file = mDir.filePath(QStringLiteral("performance.xlsx"));
     screen().chk_Accredited->click();
+    typeReviewer(QStringLiteral("Dana Reviewer"));
     script.answerFile(file);
     screen().cmd_Export->click();
     ASSERT_TRUE(errorLocations().isEmpty());
     QString error;
     const QJsonObject sheet = readXlsx(file, &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    EXPECT_EQ(sheet["frozen"].toString(), QStringLiteral("A2"));
-    EXPECT_EQ(sheet["filter"].toString(), QStringLiteral("A1:N4"));
+    // Above the table: what it is, the period and who reviewed it when.
+    EXPECT_EQ(sheet["frozen"].toString(), QStringLiteral("A6"));
+    EXPECT_EQ(sheet["filter"].toString(), QStringLiteral("A5:R8"));
     const QJsonArray rows = sheet["rows"].toArray();
-    ASSERT_EQ(rows.size(), 4);
-    const QJsonArray zenith = rows.at(3).toArray();
+    ASSERT_EQ(rows.size(), 8);
+    QStringList heading;
+    for (int r = 0; r < 3; ++r)
+        heading << rows.at(r).toArray().at(0).toObject()["value"].toString();
+    EXPECT_EQ(heading, (QStringList{"Vendor Performance", "1/1/24 to 3/15/24",
+                                    "Reviewed by: Dana Reviewer    Date: 3/15/24"}));
+    const QJsonArray zenith = rows.at(7).toArray();
     ASSERT_EQ(zenith.size(), PerformanceTableModel::ColumnCount);
     EXPECT_EQ(zenith.at(0).toObject()["value"].toString(), QStringLiteral("Zenith Metrology"));
     EXPECT_EQ(zenith.at(1).toObject()["value"].toString(), QStringLiteral("Not approved"));
@@ -217,7 +244,9 @@ TEST_F(PerformanceScreen, TheTableExportsToACommaSeparatedFileAsShown) {
                                        "\"Promised days\",\"Mean days\","
                                        "\"Median days\",\"90th percentile days\","
                                        "\"Quoted\",\"Final\",\"Overrun\","
-                                       "\"Overrun %\""));
+                                       "\"Overrun %\",\"On time before\","
+                                       "\"On time change\",\"Mean days before\","
+                                       "\"Mean days change\""));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"Acme Calibration Labs\",")));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("\"Orvik Service Center\",\"\",\"0\"")));
 }
@@ -390,3 +419,82 @@ TEST_F(PerformanceScreen, EscapeLeavesTheScreenOpen) {
 }
 
 } // namespace
+
+// Each vendor's figures beside those of the period of the same length before
+// it, with the change: Zenith was on time with both returns of the previous
+// period (4 and 2 days), with one of two now (4 and 8 days).
+TEST_F(PerformanceScreen, FiguresStandBesideThoseOfThePreviousPeriod) {
+    {
+        db::Connection qv;
+        qv.open(ownseed::login(hoststub::kSystemManagerUid));
+        const struct {
+            const char* tag;
+            QDate ship, expected, received;
+        } before[] = {{"{ZB1}", {2023, 11, 1}, {2023, 11, 5}, {2023, 11, 5}},
+                      {"{ZB2}", {2023, 12, 1}, {2023, 12, 5}, {2023, 12, 3}}};
+        for (const auto& o : before)
+            qv.execute(QStringLiteral("Insert into qv.ODQ_WorkOrders (wTag, vTag, mTag, "
+                                      "WorkOrderStatus, ShipDate, ExpRtnDate, ReceiveDate) values "
+                                      "(?, ?, ?, 'Closed', ?, ?, ?)"),
+                       {QString::fromLatin1(o.tag), QString::fromLatin1(ownseed::kZenith),
+                        ownseed::mtagOf(*this, QStringLiteral("L1-0003")), o.ship, o.expected,
+                        o.received});
+    }
+    // 2024-01-01 to 2024-03-15 is 75 days; so is 2023-10-18 to 2023-12-31.
+    EXPECT_EQ(VendorPerformance::previousPeriod(QDate(2024, 1, 1), QDate(2024, 3, 15)).from,
+              QDate(2023, 10, 18));
+    EXPECT_EQ(rowTexts(rowOf(QStringLiteral("Zenith Metrology"))).mid(14),
+              (QStringList{"2 of 2, 100%", "-50 points", "3.0", "+3.0 days"}));
+    // Orvik's one return of the previous period (WO-0400, 30 days, late);
+    // none now, so no change.
+    EXPECT_EQ(rowTexts(rowOf(QStringLiteral("Orvik Service Center"))).mid(14),
+              (QStringList{"0 of 1, 0%", "", "30.0", ""}));
+    EXPECT_TRUE(screen().lbl_Status->text().contains(
+        QStringLiteral(", compared with 10/18/23 to 12/31/23")))
+        << screen().lbl_Status->text().toStdString();
+}
+
+// The selected vendor's figures by the work orders' calibration types, a
+// type's orders still out late counting against it as in the table.
+TEST_F(PerformanceScreen, TheSelectedVendorsFiguresGoByCalibrationType) {
+    exec(QStringLiteral(
+        "UPDATE ODQ_WorkOrders SET CalType = 'Z-540 with data' WHERE wTag = '{Z2}'"));
+    auto typeRows = [&] {
+        QStringList out;
+        for (int r = 0; r < screen().tbl_ByCalType->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < screen().tbl_ByCalType->columnCount(); ++c)
+                cells << screen().tbl_ByCalType->item(r, c)->text();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    screen().Grid->setFocus();
+    screen().Grid->selectRow(rowOf(QStringLiteral("Zenith Metrology")));
+    EXPECT_EQ(typeRows(),
+              (QStringList{"(none given)|1|1 of 1, 100%|4.0", "Z-540 with data|1|0 of 1, 0%|8.0"}));
+    // Acme: WO-0900 came back 8 days late, WO-1001 is still out past its promise.
+    screen().Grid->selectRow(rowOf(QStringLiteral("Acme Calibration Labs")));
+    EXPECT_EQ(typeRows(), QStringList{"ISO STD 17025|1|0 of 2, 0%|22.0"});
+}
+
+// The printed review names its reviewer (the logged-in user, or the name
+// typed over it) and the day on every page, and the period it is compared with.
+TEST_F(PerformanceScreen, TheReviewNamesItsReviewerAndDateOnEveryPage) {
+    appState().gUserName = QStringLiteral("Pat O'Leary");
+    EXPECT_EQ(screen().txt_Reviewer->text(), QStringLiteral("Pat O'Leary"));
+    typeReviewer(QStringLiteral("Dana Reviewer"));
+    const QString file = mDir.filePath(QStringLiteral("review.pdf"));
+    script.answerFile(file);
+    screen().cmd_Pdf->click();
+    ASSERT_TRUE(errorLocations().isEmpty());
+    const QStringList pages = pdfPages(file);
+    ASSERT_FALSE(pages.isEmpty());
+    for (const QString& page : pages) {
+        EXPECT_TRUE(page.contains(QStringLiteral("Reviewed by: Dana Reviewer")))
+            << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("Date: 3/15/24"))) << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("compared with 10/18/23 to 12/31/23")))
+            << page.toStdString();
+    }
+}
