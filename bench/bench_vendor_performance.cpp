@@ -1,9 +1,11 @@
 // Vendor performance over a large history: 1,000,000 work orders (90 % closed,
 // received 2019 to 2024) on 100,000 items, 200 vendors, with their first
 // promises and a history table of 3,000,000 rows, for the unrestricted demo
-// user (the screen reads each period and the one before it):
-//   read/year     the figures of one year (2023) on a connection of their own
+// user, as the screen reads them (each period beside the one before it):
+//   read/year     the figures of one year (2023) and of 2022, on a connection
+//                 of their own
 //   read/all      the figures of the whole history (every closed work order)
+//                 and of the six years before it
 //   screen/all    the screen reading the whole history off the window's
 //                 thread, timed until the table and charts show; the counter
 //                 longest_gap_ms is the longest the window's event loop went
@@ -54,22 +56,25 @@ BigHistory& history() {
     return data;
 }
 
-void count(benchmark::State& state, const QVector<VendorPerformance::Vendor>& vendors) {
-    int closed = 0;
-    for (const VendorPerformance::Vendor& v : vendors)
+void count(benchmark::State& state, const VendorPerformance::Compared& read) {
+    int closed = 0, before = 0;
+    for (const VendorPerformance::Vendor& v : read.vendors)
         closed += v.figures.closed;
-    state.counters["vendors"] = vendors.size();
+    for (const VendorPerformance::Vendor& v : read.previous)
+        before += v.figures.closed;
+    state.counters["vendors"] = read.vendors.size();
     state.counters["closed"] = closed;
+    state.counters["closed_before"] = before;
 }
 
 void BM_ReadYear(benchmark::State& state) {
     history();
     const db::ConnectionInfo login = hostdb::sharedConnection().info();
-    QVector<VendorPerformance::Vendor> vendors;
+    VendorPerformance::Compared read;
     for (auto _ : state)
-        vendors = VendorPerformance::ReadBeside(login, appState().gSegregate, QDate(2023, 1, 1),
-                                                QDate(2023, 12, 31));
-    count(state, vendors);
+        read = VendorPerformance::ReadWithPreviousBeside(login, appState().gSegregate,
+                                                         QDate(2023, 1, 1), QDate(2023, 12, 31));
+    count(state, read);
 }
 BENCHMARK(BM_ReadYear)
     ->Name("read/year")
@@ -80,10 +85,11 @@ BENCHMARK(BM_ReadYear)
 void BM_ReadAll(benchmark::State& state) {
     history();
     const db::ConnectionInfo login = hostdb::sharedConnection().info();
-    QVector<VendorPerformance::Vendor> vendors;
+    VendorPerformance::Compared read;
     for (auto _ : state)
-        vendors = VendorPerformance::ReadBeside(login, appState().gSegregate, kFirst, kLast);
-    count(state, vendors);
+        read =
+            VendorPerformance::ReadWithPreviousBeside(login, appState().gSegregate, kFirst, kLast);
+    count(state, read);
 }
 BENCHMARK(BM_ReadAll)
     ->Name("read/all")

@@ -221,13 +221,14 @@ void frm_VendorPerformance::ReadFigures() {
     const QString segregate = appState().gSegregate;
     auto vendors = std::make_shared<QVector<VendorPerformance::Vendor>>();
     auto previous = std::make_shared<QVector<VendorPerformance::Vendor>>();
-    const VendorPerformance::Period before = VendorPerformance::previousPeriod(from, to);
     std::function<void()> work;
     try {
         const db::ConnectionInfo login = hostdb::sharedConnection().info();
-        work = [vendors, previous, login, segregate, from, to, before] {
-            *vendors = VendorPerformance::ReadBeside(login, segregate, from, to);
-            *previous = VendorPerformance::ReadBeside(login, segregate, before.from, before.to);
+        work = [vendors, previous, login, segregate, from, to] {
+            VendorPerformance::Compared read =
+                VendorPerformance::ReadWithPreviousBeside(login, segregate, from, to);
+            *vendors = std::move(read.vendors);
+            *previous = std::move(read.previous);
         };
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();

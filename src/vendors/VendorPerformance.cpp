@@ -24,11 +24,15 @@ struct TypedCount {
     VendorStats::DayCount count;
 };
 
+// Per vendor tag, one period's counts.
+using Counts = QHash<QString, QVector<TypedCount>>;
+
 // The counts per vendor tag, with each count's calibration type when the
-// statement gives one (second column).
-QHash<QString, QVector<TypedCount>> readTypedCounts(db::Connection& conn, const QString& sql,
-                                                    bool typed) {
-    QHash<QString, QVector<TypedCount>> counts;
+// statement gives one (second column); given `before`, the period before's
+// counts go there (the statement's last column tells).
+Counts readTypedCounts(db::Connection& conn, const QString& sql, bool typed,
+                       Counts* before = nullptr) {
+    Counts counts;
     db::Recordset rs = conn.openRecordset(sql);
     const int d = typed ? 2 : 1;
     for (int r = 0; r < rs.recordCount(); ++r) {
@@ -44,7 +48,8 @@ QHash<QString, QVector<TypedCount>> readTypedCounts(db::Connection& conn, const 
         c.overrun = number(rs.valueAt(r, d + 6));
         c.overrunBase = number(rs.valueAt(r, d + 7));
         const QString type = typed ? rs.valueAt(r, 1).toString().trimmed() : QString();
-        counts[rs.valueAt(r, 0).toString()].append({type, c});
+        Counts& into = before && rs.valueAt(r, d + 8).toInt() == 0 ? *before : counts;
+        into[rs.valueAt(r, 0).toString()].append({type, c});
     }
     rs.close();
     return counts;
@@ -75,12 +80,15 @@ QVector<TypeFigures> byType(const QVector<TypedCount>& counts, const QVector<Lat
     return out;
 }
 
-QHash<QString, QVector<LateOrder>> readStillOut(db::Connection& conn, const QString& segregate,
-                                                const QDate& today, const QDate& to,
-                                                bool firstPromises) {
-    QHash<QString, QVector<LateOrder>> late;
-    db::Recordset rs =
-        conn.openRecordset(VendorPerformanceSql::stillOutLate(segregate, today, to, firstPromises));
+using LateOrders = QHash<QString, QVector<LateOrder>>;
+
+LateOrders readStillOut(db::Connection& conn, const QString& segregate, const QDate& today,
+                        const QDate& to, bool firstPromises,
+                        const VendorPerformanceSql::Before& period = {},
+                        LateOrders* before = nullptr) {
+    LateOrders late;
+    db::Recordset rs = conn.openRecordset(
+        VendorPerformanceSql::stillOutLate(segregate, today, to, firstPromises, period));
     for (int r = 0; r < rs.recordCount(); ++r) {
         LateOrder o;
         o.wTag = rs.valueAt(r, 1).toString();
@@ -89,15 +97,22 @@ QHash<QString, QVector<LateOrder>> readStillOut(db::Connection& conn, const QStr
         o.promised = VendorApproval::dayOf(rs.valueAt(r, 4));
         o.daysLate = int(o.promised.daysTo(today));
         o.calType = rs.valueAt(r, 5).toString().trimmed();
-        late[rs.valueAt(r, 0).toString()].append(o);
+        const QString vTag = rs.valueAt(r, 0).toString();
+        if (before && rs.valueAt(r, 6).toInt() == 1)
+            (*before)[vTag].append(o);
+        late[vTag].append(o);
     }
     return late;
 }
 
-QHash<QString, QVector<Unmeasured>> readLeftOut(db::Connection& conn, const QString& segregate,
-                                                const QDate& from, const QDate& to) {
-    QHash<QString, QVector<Unmeasured>> out;
-    db::Recordset rs = conn.openRecordset(VendorPerformanceSql::cannotBeRight(segregate, from, to));
+using LeftOut = QHash<QString, QVector<Unmeasured>>;
+
+LeftOut readLeftOut(db::Connection& conn, const QString& segregate, const QDate& from,
+                    const QDate& to, const VendorPerformanceSql::Before& period = {},
+                    LeftOut* before = nullptr) {
+    LeftOut out;
+    db::Recordset rs =
+        conn.openRecordset(VendorPerformanceSql::cannotBeRight(segregate, from, to, period));
     for (int r = 0; r < rs.recordCount(); ++r) {
         Unmeasured u;
         u.wTag = rs.valueAt(r, 1).toString();
@@ -107,24 +122,26 @@ QHash<QString, QVector<Unmeasured>> readLeftOut(db::Connection& conn, const QStr
         u.received = VendorApproval::dayOf(rs.valueAt(r, 5));
         u.reason = u.shipped.isValid() ? QStringLiteral("received before shipped")
                                        : QStringLiteral("no ship date");
-        out[rs.valueAt(r, 0).toString()].append(u);
+        const QString vTag = rs.valueAt(r, 0).toString();
+        if (before && rs.valueAt(r, 8).toInt() == 1)
+            (*before)[vTag].append(u);
+        if (!before || rs.valueAt(r, 7).toInt() == 1)
+            out[vTag].append(u);
     }
     return out;
 }
 
-} // namespace
+// What one period's figures are made of, per vendor tag.
+struct Parts {
+    Counts counts;
+    LateOrders late;
+    LeftOut leftOut;
+};
 
-QVector<Vendor> Read(db::Connection& conn, const QString& segregate, const QDate& from,
-                     const QDate& to) {
-    const QDate today = Clock::today();
-    const bool firstPromises = WorkOrderHistory::isKept(conn);
-    QHash<QString, QVector<TypedCount>> counts = readTypedCounts(
-        conn, VendorPerformanceSql::closedByVendorTypeAndDays(segregate, from, to, firstPromises),
-        true);
-    QHash<QString, QVector<LateOrder>> late =
-        readStillOut(conn, segregate, today, to, firstPromises);
-    QHash<QString, QVector<Unmeasured>> leftOut = readLeftOut(conn, segregate, from, to);
-    QVector<Vendor> vendors;
+// Every vendor, into each of `into` with its figures from the matching
+// `parts` (which it empties).
+void vendorsOf(db::Connection& conn, const QDate& today, const QVector<Parts*>& parts,
+               const QVector<QVector<Vendor>*>& into) {
     db::Recordset rs = conn.openRecordset(VendorPerformanceSql::vendorList());
     for (int r = 0; r < rs.recordCount(); ++r) {
         Vendor v;
@@ -137,16 +154,53 @@ QVector<Vendor> Read(db::Connection& conn, const QString& segregate, const QDate
             v.promisedDays = rs.valueAt(r, 5).toInt();
         v.approvedThrough = VendorApproval::dayOf(rs.valueAt(r, 6));
         v.approval = VendorApproval::on(v.approved, v.approvedThrough, today);
-        const QVector<TypedCount> typed = counts.take(v.vTag);
-        v.days = countsOf(typed);
-        v.stillOut = late.take(v.vTag);
-        v.leftOut = leftOut.take(v.vTag);
-        v.figures = VendorStats::summarise(v.days, int(v.stillOut.size()));
-        v.byCalType = byType(typed, v.stillOut);
-        vendors.append(v);
+        for (int p = 0; p < parts.size(); ++p) {
+            Vendor of = v;
+            const QVector<TypedCount> typed = parts[p]->counts.take(v.vTag);
+            of.days = countsOf(typed);
+            of.stillOut = parts[p]->late.take(v.vTag);
+            of.leftOut = parts[p]->leftOut.take(v.vTag);
+            of.figures = VendorStats::summarise(of.days, int(of.stillOut.size()));
+            of.byCalType = byType(typed, of.stillOut);
+            into[p]->append(of);
+        }
     }
     rs.close();
+}
+
+} // namespace
+
+QVector<Vendor> Read(db::Connection& conn, const QString& segregate, const QDate& from,
+                     const QDate& to) {
+    const QDate today = Clock::today();
+    const bool firstPromises = WorkOrderHistory::isKept(conn);
+    Parts parts;
+    parts.counts = readTypedCounts(
+        conn, VendorPerformanceSql::closedByVendorTypeAndDays(segregate, from, to, firstPromises),
+        true);
+    parts.late = readStillOut(conn, segregate, today, to, firstPromises);
+    parts.leftOut = readLeftOut(conn, segregate, from, to);
+    QVector<Vendor> vendors;
+    vendorsOf(conn, today, {&parts}, {&vendors});
     return vendors;
+}
+
+Compared ReadWithPrevious(db::Connection& conn, const QString& segregate, const QDate& from,
+                          const QDate& to) {
+    const QDate today = Clock::today();
+    const bool firstPromises = WorkOrderHistory::isKept(conn);
+    const Period previous = previousPeriod(from, to);
+    const VendorPerformanceSql::Before before{previous.from, previous.to};
+    Parts now, then;
+    now.counts = readTypedCounts(
+        conn,
+        VendorPerformanceSql::closedByVendorTypeAndDays(segregate, from, to, firstPromises, before),
+        true, &then.counts);
+    now.late = readStillOut(conn, segregate, today, to, firstPromises, before, &then.late);
+    now.leftOut = readLeftOut(conn, segregate, from, to, before, &then.leftOut);
+    Compared out;
+    vendorsOf(conn, today, {&now, &then}, {&out.vendors, &out.previous});
+    return out;
 }
 
 Period previousPeriod(const QDate& from, const QDate& to) {
@@ -160,6 +214,14 @@ QVector<Vendor> ReadBeside(const db::ConnectionInfo& login, const QString& segre
     QVector<Vendor> vendors = Read(*own, segregate, from, to);
     db::keepConnectionBeside(std::move(own));
     return vendors;
+}
+
+Compared ReadWithPreviousBeside(const db::ConnectionInfo& login, const QString& segregate,
+                                const QDate& from, const QDate& to) {
+    std::unique_ptr<db::Connection> own = db::takeConnectionBeside(login);
+    Compared compared = ReadWithPrevious(*own, segregate, from, to);
+    db::keepConnectionBeside(std::move(own));
+    return compared;
 }
 
 VendorStats::Figures MeasuredTurnaround(db::Connection& conn, const QString& segregate,

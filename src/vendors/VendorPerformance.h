@@ -78,6 +78,22 @@ QVector<Vendor> Read(db::Connection& conn, const QString& segregate, const QDate
 QVector<Vendor> ReadBeside(const db::ConnectionInfo& login, const QString& segregate,
                            const QDate& from, const QDate& to);
 
+// A period's figures beside those of the period before it (previousPeriod),
+// each vendor in both, in the same order.
+struct Compared {
+    QVector<Vendor> vendors;
+    QVector<Vendor> previous;
+};
+
+// As Read for the period and the one before it, in one pass over the work
+// orders rather than two.
+Compared ReadWithPrevious(db::Connection& conn, const QString& segregate, const QDate& from,
+                          const QDate& to);
+
+// As ReadWithPrevious, on a connection of its own (see ReadBeside).
+Compared ReadWithPreviousBeside(const db::ConnectionInfo& login, const QString& segregate,
+                                const QDate& from, const QDate& to);
+
 // The figures of one vendor's work orders received in the two years up to
 // today (today counted).
 VendorStats::Figures MeasuredTurnaround(db::Connection& conn, const QString& segregate,

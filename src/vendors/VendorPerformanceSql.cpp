@@ -35,7 +35,8 @@ QString promisedDate(bool firstPromises) {
 namespace {
 
 QString closedCounts(const QString& segregate, const QDate& from, const QDate& to,
-                     const QString& vTag, bool firstPromises, bool byType) {
+                     const QString& vTag, bool firstPromises, bool byType,
+                     const Before& before = {}) {
     const QString promised = promisedDate(firstPromises);
     const QString days = QStringLiteral("datediff(day, ShipDate, ReceiveDate)");
     const QString both = QStringLiteral("QuotedCost is null or FinalCost is null");
@@ -54,12 +55,20 @@ QString closedCounts(const QString& segregate, const QDate& from, const QDate& t
                        "sum(case when ") +
         both +
         QStringLiteral(" then 0 else FinalCost - QuotedCost end) 'Overrun', sum(case when ") +
-        both + QStringLiteral(" then 0 else QuotedCost end) 'OverrunBase' From qv.ODQ_WorkOrders") +
-        promisesJoin(firstPromises) +
+        both + QStringLiteral(" then 0 else QuotedCost end) 'OverrunBase'") +
+        (before.given() ? QStringLiteral(", case when ReceiveDate >= ") + dateLiteral(from) +
+                              QStringLiteral(" then 1 else 0 end 'Current'")
+                        : QString()) +
+        QStringLiteral(" From qv.ODQ_WorkOrders") + promisesJoin(firstPromises) +
         // The period first: it rules out most orders at the cost of a text
         // comparison.
-        QStringLiteral(" where ReceiveDate >= ") + dateLiteral(from) +
-        QStringLiteral(" and ReceiveDate <= ") + dateLiteral(to) +
+        (before.given()
+             ? QStringLiteral(" where ReceiveDate >= ") + dateLiteral(before.from) +
+                   QStringLiteral(" and ReceiveDate <= ") + dateLiteral(to) +
+                   QStringLiteral(" and (ReceiveDate >= ") + dateLiteral(from) +
+                   QStringLiteral(" or ReceiveDate <= ") + dateLiteral(before.to) + QLatin1Char(')')
+             : QStringLiteral(" where ReceiveDate >= ") + dateLiteral(from) +
+                   QStringLiteral(" and ReceiveDate <= ") + dateLiteral(to)) +
         // Compared through upper() so that the engine reads the period's
         // closed orders in one pass over the table: the open-orders index
         // would fetch nine in ten rows one by one.
@@ -68,7 +77,10 @@ QString closedCounts(const QString& segregate, const QDate& from, const QDate& t
         ofSegregate(segregate);
     if (!vTag.isEmpty())
         sql += QStringLiteral(" and ODQ_WorkOrders.vTag = ") + General::SQLQuoted(vTag);
-    return sql + QStringLiteral(" group by ") + keys + days;
+    return sql + QStringLiteral(" group by ") + keys + days +
+           (before.given() ? QStringLiteral(", case when ReceiveDate >= ") + dateLiteral(from) +
+                                 QStringLiteral(" then 1 else 0 end")
+                           : QString());
 }
 
 } // namespace
@@ -79,32 +91,63 @@ QString closedByVendorAndDays(const QString& segregate, const QDate& from, const
 }
 
 QString closedByVendorTypeAndDays(const QString& segregate, const QDate& from, const QDate& to,
-                                  bool firstPromises) {
-    return closedCounts(segregate, from, to, QString(), firstPromises, true);
+                                  bool firstPromises, const Before& before) {
+    return closedCounts(segregate, from, to, QString(), firstPromises, true, before);
 }
 
+namespace {
+
+QDate lastLateDay(const QDate& today, const QDate& to) {
+    return std::min(today.addDays(-1), to);
+}
+
+} // namespace
+
 QString stillOutLate(const QString& segregate, const QDate& today, const QDate& to,
-                     bool firstPromises) {
+                     bool firstPromises, const Before& before) {
     const QString promised = promisedDate(firstPromises);
-    const QDate last = std::min(today.addDays(-1), to);
+    const QDate last = lastLateDay(today, to);
     return QStringLiteral("Select ODQ_WorkOrders.vTag, ODQ_WorkOrders.wTag, WorkOrderNumber, "
                           "(select max(I4201) from qv.assetlist where assetlist.mtag = "
                           "ODQ_WorkOrders.mTag) 'Asset', ") +
-           promised + QStringLiteral(" 'Promised', ODQ_WorkOrders.CalType From qv.ODQ_WorkOrders") +
-           promisesJoin(firstPromises) +
+           promised + QStringLiteral(" 'Promised', ODQ_WorkOrders.CalType") +
+           (before.given() ? QStringLiteral(", case when ") + promised + QStringLiteral(" <= ") +
+                                 dateLiteral(lastLateDay(today, before.to)) +
+                                 QStringLiteral(" then 1 else 0 end 'Before'")
+                           : QString()) +
+           QStringLiteral(" From qv.ODQ_WorkOrders") + promisesJoin(firstPromises) +
            QStringLiteral(" where upper(WorkOrderStatus) = 'OPEN' and ShipDate is not null and ") +
            promised + QStringLiteral(" <= ") + dateLiteral(last) + ofSegregate(segregate) +
            QStringLiteral(" order by 1, 5");
 }
 
-QString cannotBeRight(const QString& segregate, const QDate& from, const QDate& to) {
+QString cannotBeRight(const QString& segregate, const QDate& from, const QDate& to,
+                      const Before& before) {
+    const QString received =
+        QStringLiteral("ReceiveDate >= ") + dateLiteral(from) +
+        QStringLiteral(" and ReceiveDate <= ") + dateLiteral(to) +
+        (before.given() ? QStringLiteral(" or ReceiveDate >= ") + dateLiteral(before.from) +
+                              QStringLiteral(" and ReceiveDate <= ") + dateLiteral(before.to)
+                        : QString());
+    // An open order without a ship date belongs to both periods; a closed one
+    // to the period it was received in.
+    const QString periods =
+        before.given()
+            ? QStringLiteral(", case when upper(WorkOrderStatus) = 'OPEN' or ReceiveDate >= ") +
+                  dateLiteral(from) +
+                  QStringLiteral(" then 1 else 0 end 'Current', case when upper(WorkOrderStatus) "
+                                 "= 'OPEN' or ReceiveDate <= ") +
+                  dateLiteral(before.to) + QStringLiteral(" then 1 else 0 end 'Before'")
+            : QString();
     return QStringLiteral(
                "Select ODQ_WorkOrders.vTag, ODQ_WorkOrders.wTag, WorkOrderNumber, (select "
                "max(I4201) from qv.assetlist where assetlist.mtag = ODQ_WorkOrders.mTag) "
-               "'Asset', ShipDate, ReceiveDate, WorkOrderStatus From qv.ODQ_WorkOrders where "
-               "((upper(WorkOrderStatus) = 'CLOSED' and ReceiveDate >= ") +
-           dateLiteral(from) + QStringLiteral(" and ReceiveDate <= ") + dateLiteral(to) +
-           QStringLiteral(" and (ShipDate is null or ReceiveDate < ShipDate)) or "
+               "'Asset', ShipDate, ReceiveDate, WorkOrderStatus") +
+           periods +
+           QStringLiteral(" From qv.ODQ_WorkOrders where "
+                          "((upper(WorkOrderStatus) = 'CLOSED' and (") +
+           received +
+           QStringLiteral(") and (ShipDate is null or ReceiveDate < ShipDate)) or "
                           "(upper(WorkOrderStatus) = 'OPEN' and ShipDate is null))") +
            ofSegregate(segregate) + QStringLiteral(" order by 1, 4");
 }

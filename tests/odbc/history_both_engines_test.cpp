@@ -223,6 +223,24 @@ TEST_P(HistoryOnEachEngine, FiguresMeasureAgainstTheFirstPromiseAndListWhatCanno
     EXPECT_TRUE(late.contains(QStringLiteral("%1|%2|WO-1001|L1-0001|2024-03-14|ISO STD 17025")
                                   .arg(QString::fromLatin1(ownseed::kAcme), tagOf("WO-1001"))))
         << late.join(QLatin1Char('\n')).toStdString();
+
+    // Read beside the period before, each row tells which period it is of:
+    // the record received on 2024-01-05 is of the one before 2024-01-06, and
+    // the promise of 2024-03-14 was broken by the end of the day before today.
+    const QDate from(2024, 1, 6);
+    const VendorPerformanceSql::Before before{from.addDays(-from.daysTo(today) - 1),
+                                              from.addDays(-1)};
+    EXPECT_EQ(
+        rowsOf(*c, VendorPerformanceSql::cannotBeRight(QStringLiteral("QV"), from, today, before)),
+        QStringList{QStringLiteral("%1|%2|WO-0900|L1-0003|2024-01-10|2024-01-05|Closed|0|1")
+                        .arg(QString::fromLatin1(ownseed::kAcme), tagOf("WO-0900"))});
+    const QStringList lateBefore =
+        rowsOf(*c, VendorPerformanceSql::stillOutLate(QStringLiteral("LAB1"), today, today, true,
+                                                      {today.addDays(-1), today.addDays(-1)}));
+    EXPECT_TRUE(
+        lateBefore.contains(QStringLiteral("%1|%2|WO-1001|L1-0001|2024-03-14|ISO STD 17025|1")
+                                .arg(QString::fromLatin1(ownseed::kAcme), tagOf("WO-1001"))))
+        << lateBefore.join(QLatin1Char('\n')).toStdString();
 }
 
 // A work order closed by mistake is open again: what the close wrote is

@@ -82,6 +82,13 @@ QVector<Query> screenQueries() {
         {"vendor performance against first promises", lab1Uid,
          VendorPerformanceSql::closedByVendorAndDays(lab1, QDate(2023, 1, 1), today, QString(),
                                                      true)},
+        {"vendor performance beside the year before", lab1Uid,
+         VendorPerformanceSql::closedByVendorTypeAndDays(
+             lab1, today.addYears(-1), today, true,
+             {today.addYears(-2), today.addYears(-1).addDays(-1)})},
+        {"work orders still out late by either period's end", demoUid,
+         VendorPerformanceSql::stillOutLate(qv, today, today, true,
+                                            {today.addDays(-60), today.addDays(-31)})},
         {"work orders still out late", lab1Uid,
          VendorPerformanceSql::stillOutLate(lab1, today, today, true)},
         {"work orders still out late, every segregate", demoUid,

@@ -253,6 +253,111 @@ TEST_F(VendorPerformanceRead, OrdersStillOutPastTheirFirstPromiseAreLate) {
     EXPECT_EQ(february.figures.stillOutLate, 2);
 }
 
+void expectSameFigures(const VendorStats::Figures& a, const VendorStats::Figures& b) {
+    EXPECT_EQ(a.closed, b.closed);
+    EXPECT_EQ(a.promised, b.promised);
+    EXPECT_EQ(a.onTime, b.onTime);
+    EXPECT_EQ(a.stillOutLate, b.stillOutLate);
+    EXPECT_EQ(a.onTimeRate, b.onTimeRate);
+    EXPECT_EQ(a.meanDays, b.meanDays);
+    EXPECT_EQ(a.medianDays, b.medianDays);
+    EXPECT_EQ(a.p90Days, b.p90Days);
+    EXPECT_DOUBLE_EQ(a.quoted, b.quoted);
+    EXPECT_DOUBLE_EQ(a.final, b.final);
+    EXPECT_DOUBLE_EQ(a.overrun, b.overrun);
+    EXPECT_EQ(a.overrunRate, b.overrunRate);
+}
+
+void expectSameVendors(const QVector<Vendor>& got, const QVector<Vendor>& alone) {
+    ASSERT_EQ(got.size(), alone.size());
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        const Vendor& a = got[i];
+        const Vendor& b = alone[i];
+        SCOPED_TRACE(b.name.toStdString());
+        EXPECT_EQ(a.vTag, b.vTag);
+        expectSameFigures(a.figures, b.figures);
+        ASSERT_EQ(a.stillOut.size(), b.stillOut.size());
+        for (qsizetype k = 0; k < a.stillOut.size(); ++k) {
+            EXPECT_EQ(a.stillOut[k].wTag, b.stillOut[k].wTag);
+            EXPECT_EQ(a.stillOut[k].daysLate, b.stillOut[k].daysLate);
+        }
+        ASSERT_EQ(a.leftOut.size(), b.leftOut.size());
+        for (qsizetype k = 0; k < a.leftOut.size(); ++k) {
+            EXPECT_EQ(a.leftOut[k].wTag, b.leftOut[k].wTag);
+            EXPECT_EQ(a.leftOut[k].reason, b.leftOut[k].reason);
+        }
+        ASSERT_EQ(a.byCalType.size(), b.byCalType.size());
+        for (qsizetype k = 0; k < a.byCalType.size(); ++k) {
+            EXPECT_EQ(a.byCalType[k].calType, b.byCalType[k].calType);
+            expectSameFigures(a.byCalType[k].figures, b.byCalType[k].figures);
+        }
+    }
+}
+
+// The screen reads a period and the one before it in one pass; each must come
+// out as when read alone, whatever crosses the line between them: orders late
+// by one period's end but not the other's, left out of one period only, open
+// without a ship date (left out of both). Today is 2024-03-15.
+TEST_F(VendorPerformanceRead, APeriodAndTheOneBeforeReadTogetherAsAlone) {
+    const QDate none;
+    const struct {
+        const char* wTag;
+        const char* asset;
+        const char* status;
+        const char* calType;
+        QDate ship, expected, received;
+    } orders[] = {
+        {"{P1}", "L1-0006", "Closed", "Repair", {2022, 11, 2}, {2022, 11, 20}, {2022, 11, 30}},
+        {"{P2}", "L1-0007", "Closed", "Repair", {2022, 12, 20}, {2022, 12, 30}, {2022, 12, 10}},
+        {"{P3}", "L1-0008", "Open", "", none, {2023, 1, 30}, none},
+        {"{P4}", "L1-0010", "Open", "Repair", {2024, 1, 10}, {2024, 2, 1}, none},
+        {"{P5}", "L1-0005", "Closed", "Repair", {2023, 6, 1}, {2023, 6, 11}, {2023, 6, 12}},
+    };
+    for (const auto& o : orders)
+        mQv.execute(QStringLiteral("Insert into qv.ODQ_WorkOrders (wTag, vTag, mTag, "
+                                   "WorkOrderStatus, CalType, ShipDate, ExpRtnDate, "
+                                   "ReceiveDate) values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {QString::fromLatin1(o.wTag), QString::fromLatin1(kAcme),
+                     ownseed::mtagOf(*this, QString::fromLatin1(o.asset)),
+                     QString::fromLatin1(o.status), QString::fromLatin1(o.calType),
+                     nullable(o.ship), nullable(o.expected), nullable(o.received)});
+
+    db::Connection user;
+    user.open(ownseed::login(hoststub::kLab1Uid));
+    const QString lab1 = QStringLiteral("LAB1");
+    const struct {
+        QDate from, to;
+    } periods[] = {
+        {kFrom, kTo},
+        {{2024, 1, 1}, {2024, 3, 15}},
+        {{2023, 1, 1}, {2023, 1, 31}},
+        {{2022, 12, 31}, {2022, 12, 31}},
+    };
+    for (const auto& p : periods) {
+        SCOPED_TRACE(p.from.toString(Qt::ISODate).toStdString());
+        const VendorPerformance::Period before = VendorPerformance::previousPeriod(p.from, p.to);
+        const VendorPerformance::Compared both =
+            VendorPerformance::ReadWithPrevious(user, lab1, p.from, p.to);
+        expectSameVendors(both.vendors, VendorPerformance::Read(user, lab1, p.from, p.to));
+        expectSameVendors(both.previous,
+                          VendorPerformance::Read(user, lab1, before.from, before.to));
+    }
+
+    // 2022 beside 2023: the year before holds 2 closed, one left out as
+    // received before shipped, and the order never shipped in either.
+    const VendorPerformance::Compared year =
+        VendorPerformance::ReadWithPrevious(user, lab1, kFrom, kTo);
+    const Vendor& before = named(year.previous, "Acme");
+    EXPECT_EQ(before.figures.closed, 2);
+    ASSERT_EQ(before.leftOut.size(), 2);
+    EXPECT_EQ(before.leftOut[0].wTag, QStringLiteral("{P2}")); // by asset number
+    EXPECT_EQ(before.leftOut[1].wTag, QStringLiteral("{P3}"));
+    const Vendor& now = named(year.vendors, "Acme");
+    EXPECT_EQ(now.figures.closed, 6);
+    ASSERT_EQ(now.leftOut.size(), 1);
+    EXPECT_EQ(now.leftOut[0].wTag, QStringLiteral("{P3}"));
+}
+
 TEST(VendorApproval, LapsedEndingAndHolding) {
     const QDate today(2024, 3, 15);
     using VendorApproval::State;
