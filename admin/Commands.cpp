@@ -6,6 +6,7 @@
 #include "Users.h"
 #include "hoststub/Host.h"
 #include "hoststub/PostgresHost.h"
+#include "platform/Terminal.h"
 
 #include <QTextStream>
 #include <functional>
@@ -49,15 +50,8 @@ constexpr const char* kUsage =
 
 enum Exit { Ok = 0, Failed = 1, Usage = 2 };
 
-QTextStream& out() {
-    static QTextStream s(stdout);
-    return s;
-}
-
-QTextStream& err() {
-    static QTextStream s(stderr);
-    return s;
-}
+using terminal::err;
+using terminal::out;
 
 struct Arguments {
     QString command;

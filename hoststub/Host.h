@@ -116,6 +116,9 @@ void writeInstallationFiles(const Installation& inst, const QString& dsn, const 
 // The text of trelmo.ini for a data source and user, with every key the
 // program reads.
 QString trelmoIniText(const Installation& inst, const QString& dsn, const DemoUser& loginUser);
+// The same for any workstation: its connection text ("dsn=...;uid=..."), its
+// name (none: the program names it) and its report folder.
+QString trelmoIniText(const QString& login, const QString& workstation, const QString& reportDir);
 
 // Creates dir if needed, builds DIR/host.db and writes the files around it,
 // replacing existing ones; the trelmo.ini logs in as the demo user. Throws HostError.

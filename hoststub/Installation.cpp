@@ -36,21 +36,27 @@ Installation installationAt(const QString& dir) {
     return inst;
 }
 
+QString trelmoIniText(const QString& login, const QString& workstation, const QString& reportDir) {
+    QString database = QStringLiteral("[database]\nDB_login=%1\n").arg(login);
+    if (!workstation.isEmpty())
+        database += QStringLiteral("Workstation=%1\n").arg(workstation);
+    return database + QStringLiteral("\n"
+                                     "[startup]\n"
+                                     "report_dir=%1\n"
+                                     "\n"
+                                     "[Quorvel]\n"
+                                     "Show Customer Menu=False\n"
+                                     "\n"
+                                     "[Language]\n"
+                                     "Quick Sort=0\n"
+                                     "TitleSet=1\n")
+                          .arg(reportDir);
+}
+
 QString trelmoIniText(const Installation& inst, const QString& dsn, const DemoUser& loginUser) {
-    return QStringLiteral("[database]\n"
-                          "DB_login=dsn=%1;uid=%2;pwd=%3\n"
-                          "Workstation=DEMO-WS1\n"
-                          "\n"
-                          "[startup]\n"
-                          "report_dir=%4\n"
-                          "\n"
-                          "[Quorvel]\n"
-                          "Show Customer Menu=False\n"
-                          "\n"
-                          "[Language]\n"
-                          "Quick Sort=0\n"
-                          "TitleSet=1\n")
-        .arg(dsn, loginUser.uid, loginUser.password, inst.reportDir);
+    return trelmoIniText(
+        QStringLiteral("dsn=%1;uid=%2;pwd=%3").arg(dsn, loginUser.uid, loginUser.password),
+        QStringLiteral("DEMO-WS1"), inst.reportDir);
 }
 
 void writeInstallationFiles(const Installation& inst, const QString& dsn, const DemoUser& loginUser,

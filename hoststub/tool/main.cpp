@@ -5,6 +5,7 @@
 #include "SampleReports.h"
 #include "hoststub/Host.h"
 #include "hoststub/PostgresHost.h"
+#include "platform/Terminal.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -51,15 +52,8 @@ constexpr int kMaxItems = 1000000;
 
 enum Exit { Ok = 0, Failed = 1, Usage = 2 };
 
-QTextStream& out() {
-    static QTextStream s(stdout);
-    return s;
-}
-
-QTextStream& err() {
-    static QTextStream s(stderr);
-    return s;
-}
+using terminal::err;
+using terminal::out;
 
 int usageError(const QString& message) {
     err() << "sendaway-demohost: " << message << "\n"

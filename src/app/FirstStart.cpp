@@ -155,19 +155,9 @@ QString setUpServer(const Places& places, const ServerSettings& settings) {
     const QString reportDir = QDir(places.dataFolder).filePath(QStringLiteral("reports"));
     makeFolder(reportDir);
     hoststub::installSampleReports(reportDir);
-    writeFile(trelmoIniPath(places.userFolder), QStringLiteral("[database]\n"
-                                                               "DB_login=dsn=%1;uid=%2\n"
-                                                               "\n"
-                                                               "[startup]\n"
-                                                               "report_dir=%3\n"
-                                                               "\n"
-                                                               "[Quorvel]\n"
-                                                               "Show Customer Menu=False\n"
-                                                               "\n"
-                                                               "[Language]\n"
-                                                               "Quick Sort=0\n"
-                                                               "TitleSet=1\n")
-                                                    .arg(dsn, settings.user, reportDir));
+    writeFile(trelmoIniPath(places.userFolder),
+              hoststub::trelmoIniText(QStringLiteral("dsn=%1;uid=%2").arg(dsn, settings.user),
+                                      QString(), reportDir));
     return places.userFolder;
 }
 

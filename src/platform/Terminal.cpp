@@ -1,5 +1,6 @@
 #include "Terminal.h"
 
+#include <QTextStream>
 #include <cstdio>
 #include <termios.h>
 #include <unistd.h>
@@ -42,6 +43,16 @@ QString askHidden(const QString& prompt) {
 
 QString ask(const QString& prompt) {
     return askOn(prompt, false);
+}
+
+QTextStream& out() {
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream& err() {
+    static QTextStream s(stderr);
+    return s;
 }
 
 } // namespace terminal

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QTextStream;
+
 // Questions asked on the terminal by the command-line tools.
 namespace terminal {
 
@@ -13,5 +15,10 @@ QString askHidden(const QString& prompt);
 
 // Asks on the terminal with echo, the same way.
 QString ask(const QString& prompt);
+
+// The tools' standard output and error as text streams (one each for the
+// process, so that what is written through them keeps its order).
+QTextStream& out();
+QTextStream& err();
 
 } // namespace terminal
